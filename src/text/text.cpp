@@ -65,7 +65,9 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
     const unsigned char first = byteAt(needle.data());
     const unsigned char firstFolded = foldAscii(first);
     std::size_t pos = from;
-    while (total - pos >= n) {
+    // A lead byte that is the last byte of the text steps past the end: `pos < total`
+    // ends the search there instead of letting `total - pos` wrap around.
+    while (pos < total && total - pos >= n) {
         const unsigned char c = byteAt(base + pos);
         const bool firstMatches = ignoreCase ? foldAscii(c) == firstFolded : c == first;
         if (firstMatches) {
@@ -90,6 +92,20 @@ Text::Text(std::string_view bytes)
     *this = builder.take();
 }
 
+Text::Text(const Text& other)
+{
+    TextBuilder builder(other.m_bytes.size());
+    builder.append(other.view());
+    *this = builder.take();
+}
+
+Text& Text::operator=(const Text& other)
+{
+    if (this != &other)
+        *this = Text(other);
+    return *this;
+}
+
 Text bytesToText(const Bytes& bytes) { return Text(bytes.view()); }
 
 Int textLength(const Text& text) { return text.length(); }
@@ -97,7 +113,7 @@ Int textLength(const Text& text) { return text.length(); }
 Int findText(const Text& text, const Text& sub, Int start, bool ignoreCase)
 {
     const Int length = text.length();
-    const Int offset = start - 1 < 0 ? 0 : start - 1;
+    const Int offset = start < 1 ? 0 : start - 1;
     if (offset >= length)
         return -1;
     if (sub.empty())
@@ -137,8 +153,8 @@ Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement, 
     const std::size_t from = static_cast<std::size_t>(start - 1);
     const std::size_t limit = count < 0 ? std::string_view::npos : static_cast<std::size_t>(count);
 
-    // Count first so the result is allocated once at its final size. A match always
-    // ends on a character boundary, so each scan resumes right behind the last match.
+    // Count first so the result is allocated once at its final size. After a match the
+    // scan resumes right behind the matched bytes, as the building pass below does.
     std::size_t matches = 0;
     for (std::size_t pos = scanFor(hay, from, needle, ignoreCase);
          pos != std::string_view::npos && matches < limit;

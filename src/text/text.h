@@ -42,6 +42,11 @@ public:
     Text() = default;
     /// Takes the bytes up to, not including, the first NUL byte.
     explicit Text(std::string_view bytes);
+    /// Copies end in the memory fault, like every other new text, when storage runs out.
+    Text(const Text& other);
+    Text& operator=(const Text& other);
+    Text(Text&&) noexcept = default;
+    Text& operator=(Text&&) noexcept = default;
 
     const char* data() const { return m_bytes.data(); }
     Int length() const { return static_cast<Int>(m_bytes.size()); }
