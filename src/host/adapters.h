@@ -4,6 +4,8 @@
 #include "text/one_based_list.h"
 #include "text/text.h"
 
+#include <filesystem>
+
 namespace morvale {
 
 /// One network adapter's facts.
@@ -24,5 +26,8 @@ using AdapterList = OneBasedList<AdapterRecord>;
 
 /// Every adapter but loopback, in the kernel's interface order; empty on failure.
 AdapterList queryAdapters();
+
+/// The same, reading the DHCP clients' lease records below `leaseRoot` instead of "/".
+AdapterList queryAdapters(const std::filesystem::path& leaseRoot);
 
 } // namespace morvale
