@@ -1,0 +1,358 @@
+#include "support/http_test_server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace morvale::testing {
+namespace {
+
+// A request head larger than this is not a request any test means to send.
+constexpr std::size_t kMaxRequestHeadBytes = 64 * 1024;
+// Pending connections the kernel may queue before the accept thread takes them.
+constexpr int kListenBacklog = 64;
+// Endless answers send the body in blocks at least this large, so a cap is reached quickly.
+constexpr std::size_t kEndlessBlockBytes = 64 * 1024;
+
+std::runtime_error systemError(const char* what)
+{
+    return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Waits until `fd` is ready for `events` or the server stops; false when it stopped
+// (or the wait failed).
+bool waitFor(int fd, short events, int wakeFd, int timeoutMs = -1)
+{
+    for (;;) {
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || (fds[1].revents & POLLIN) != 0)
+            return false;
+        return ready > 0 || timeoutMs >= 0;
+    }
+}
+
+// Sleeps `interval`; false when the server stopped meanwhile.
+bool pause(std::chrono::milliseconds interval, int wakeFd)
+{
+    pollfd wake = {wakeFd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&wake, 1, static_cast<int>(interval.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0;
+}
+
+// Sends all of `data`; false when the peer went away or the server stopped.
+bool sendAll(int fd, std::string_view data, int wakeFd)
+{
+    while (!data.empty()) {
+        if (!waitFor(fd, POLLOUT, wakeFd))
+            return false;
+        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Reads up to and including the empty line that ends the request head; empty when
+// the peer closed first or the server stopped.
+std::string readHead(int fd, int wakeFd)
+{
+    std::string head;
+    char buffer[4096];
+    while (head.size() < kMaxRequestHeadBytes) {
+        if (!waitFor(fd, POLLIN, wakeFd))
+            return {};
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (got <= 0)
+            return {};
+        head.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t end = head.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            head.resize(end + 4); // a GET carries no body; anything behind is dropped
+            return head;
+        }
+    }
+    return head;
+}
+
+std::string encodeChunked(std::string_view body, std::size_t chunkBytes, bool last)
+{
+    std::string out;
+    if (chunkBytes == 0)
+        chunkBytes = body.size() == 0 ? 1 : body.size();
+    for (std::size_t at = 0; at < body.size(); at += chunkBytes) {
+        const std::string_view piece = body.substr(at, chunkBytes);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        out += size;
+        out += piece;
+        out += "\r\n";
+    }
+    if (last)
+        out += "0\r\n\r\n";
+    return out;
+}
+
+std::string encodeHead(const ScriptedResponse& response)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    if (response.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (response.contentLength && response.ending != ResponseEnding::Endless)
+        head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    return head;
+}
+
+} // namespace
+
+ScriptedResponse ScriptedResponse::ok(std::string body)
+{
+    ScriptedResponse response;
+    response.body = std::move(body);
+    return response;
+}
+
+ScriptedResponse ScriptedResponse::redirect(std::string location, int status)
+{
+    ScriptedResponse response;
+    response.status = status;
+    response.reason = "Moved";
+    response.headers.emplace_back("Location", std::move(location));
+    response.body = "moved";
+    return response;
+}
+
+HttpTestServer::HttpTestServer()
+{
+    m_defaultResponse.status = 404;
+    m_defaultResponse.reason = "Not Found";
+    m_defaultResponse.body = "no script for this target";
+
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC) != 0)
+        throw systemError("pipe2");
+    m_wakeRead = wake[0];
+    m_wakeWrite = wake[1];
+
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0) {
+        stop();
+        throw systemError("socket");
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listenFd, kListenBacklog) != 0 ||
+        ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const auto error = systemError("listen on 127.0.0.1");
+        stop();
+        throw error;
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+HttpTestServer::~HttpTestServer() { stop(); }
+
+std::string HttpTestServer::hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+std::string HttpTestServer::url(std::string_view target) const
+{
+    return "http://" + hostPort() + std::string(target);
+}
+
+void HttpTestServer::setResponse(const std::string& target, ScriptedResponse response)
+{
+    const std::lock_guard lock(m_mutex);
+    m_responses[target] = std::move(response);
+}
+
+void HttpTestServer::setDefaultResponse(ScriptedResponse response)
+{
+    const std::lock_guard lock(m_mutex);
+    m_defaultResponse = std::move(response);
+}
+
+std::vector<std::string> HttpTestServer::requests() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t HttpTestServer::requestCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
+std::size_t HttpTestServer::connectionCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_connections;
+}
+
+void HttpTestServer::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            return;
+        m_stopped = true;
+    }
+    if (m_wakeWrite >= 0) {
+        const char byte = 1;
+        while (::write(m_wakeWrite, &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    // No thread is added once m_stopped is set, so the list is stable here.
+    for (std::thread& thread : m_connectionThreads)
+        thread.join();
+    m_connectionThreads.clear();
+    for (int* fd : {&m_listenFd, &m_wakeRead, &m_wakeWrite}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void HttpTestServer::acceptLoop()
+{
+    for (;;) {
+        if (!waitFor(m_listenFd, POLLIN, m_wakeRead))
+            return;
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const std::lock_guard lock(m_mutex);
+        if (m_stopped) {
+            ::close(fd);
+            return;
+        }
+        ++m_connections;
+        m_connectionThreads.emplace_back([this, fd] {
+            serve(fd);
+            ::close(fd);
+        });
+    }
+}
+
+ScriptedResponse HttpTestServer::responseFor(std::string_view head) const
+{
+    // The target is the second word of the request line.
+    const std::string line = requestLine(head);
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+    const std::string target =
+        first == std::string::npos ? std::string() : line.substr(first + 1, second - first - 1);
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_responses.find(target);
+    return found != m_responses.end() ? found->second : m_defaultResponse;
+}
+
+void HttpTestServer::serve(int fd)
+{
+    const std::string head = readHead(fd, m_wakeRead);
+    if (head.empty())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_requests.push_back(head);
+    }
+    const ScriptedResponse response = responseFor(head);
+    const int wake = m_wakeRead;
+    const bool framed = response.chunked;
+
+    switch (response.ending) {
+    case ResponseEnding::Silent:
+        waitFor(fd, POLLRDHUP, wake); // until the client leaves or the server stops
+        return;
+    case ResponseEnding::Complete:
+        sendAll(fd, encodeHead(response) +
+                        (framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body),
+                wake);
+        break;
+    case ResponseEnding::CloseMidBody:
+    case ResponseEnding::Stall: {
+        const std::string body =
+            framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body;
+        if (!sendAll(fd, encodeHead(response) + body.substr(0, response.cutAfter), wake))
+            return;
+        if (response.ending == ResponseEnding::Stall)
+            waitFor(fd, POLLRDHUP, wake);
+        return;
+    }
+    case ResponseEnding::Drip: {
+        const std::string body =
+            framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body;
+        if (!sendAll(fd, encodeHead(response), wake))
+            return;
+        for (const char byte : body) {
+            if (!pause(response.dripInterval, wake) || !sendAll(fd, std::string_view(&byte, 1), wake))
+                return;
+        }
+        break;
+    }
+    case ResponseEnding::Endless: {
+        std::string block = response.body.empty() ? std::string("x") : response.body;
+        while (block.size() < kEndlessBlockBytes)
+            block += block;
+        if (framed)
+            block = encodeChunked(block, block.size(), false);
+        if (!sendAll(fd, encodeHead(response), wake))
+            return;
+        while (sendAll(fd, block, wake)) {
+        }
+        return;
+    }
+    }
+    // Half-close first so the client reads the whole answer before the end.
+    ::shutdown(fd, SHUT_WR);
+}
+
+std::string requestLine(std::string_view head)
+{
+    return std::string(head.substr(0, head.find("\r\n")));
+}
+
+std::vector<std::string> headerLines(std::string_view head)
+{
+    std::vector<std::string> lines;
+    std::size_t at = head.find("\r\n");
+    while (at != std::string_view::npos) {
+        at += 2;
+        const std::size_t end = head.find("\r\n", at);
+        if (end == std::string_view::npos || end == at)
+            break;
+        lines.emplace_back(head.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+} // namespace morvale::testing

@@ -1,0 +1,114 @@
+#pragma once
+// A small HTTP/1.x server on 127.0.0.1 for tests: it answers each request from a
+// script and keeps every raw request head, so a test can check both what the client
+// sent and what it made of a given answer (partial bodies, stalls, redirects...).
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace morvale::testing {
+
+/// How the server ends a scripted response.
+enum class ResponseEnding {
+    Complete,     ///< Sends the whole response, then closes the connection.
+    CloseMidBody, ///< Sends the head and `cutAfter` body bytes, then closes.
+    Stall,        ///< Sends the head and `cutAfter` body bytes, then waits silently until stopped.
+    Silent,       ///< Reads the request and sends nothing at all until stopped.
+    Drip,         ///< Sends the head, then the body one byte every `dripInterval`.
+    Endless,      ///< Sends the head, then repeats the body until the client goes away.
+};
+
+/// One scripted answer. "Body bytes" are counted as they go on the wire, that is
+/// after chunk framing when `chunked` is set.
+struct ScriptedResponse {
+    int status = 200;
+    std::string reason = "OK";
+    /// Extra header lines in order, sent as "name: value".
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    /// Sends the body with Transfer-Encoding: chunked, in pieces of `chunkBytes`.
+    bool chunked = false;
+    std::size_t chunkBytes = 4096;
+    /// Adds "Content-Length: <body size>" (never with `chunked` or `Endless`).
+    bool contentLength = true;
+    ResponseEnding ending = ResponseEnding::Complete;
+    std::size_t cutAfter = 0;
+    std::chrono::milliseconds dripInterval{1000};
+
+    /// 200 OK with `body` and its Content-Length.
+    static ScriptedResponse ok(std::string body);
+    /// A redirect (`status` 301, 302, 303, 307 or 308) to `location`, with a short body.
+    static ScriptedResponse redirect(std::string location, int status = 302);
+};
+
+/// The loopback server. It starts listening on an ephemeral port in its
+/// constructor and serves each connection on its own thread, one request per
+/// connection (the connection is closed after the answer). The destructor stops
+/// it and joins every thread, also those held by Stall or Silent answers.
+class HttpTestServer {
+public:
+    /// Starts serving; throws std::runtime_error when no socket can be had.
+    HttpTestServer();
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    /// The port the server listens on.
+    std::uint16_t port() const { return m_port; }
+    /// "127.0.0.1:NNNN".
+    std::string hostPort() const;
+    /// "http://127.0.0.1:NNNN" followed by `target` (which should start with "/").
+    std::string url(std::string_view target) const;
+
+    /// Answers requests whose target (as in the request line) is exactly `target`.
+    void setResponse(const std::string& target, ScriptedResponse response);
+    /// Answers every request without its own script; at start a 404 with a short body.
+    void setDefaultResponse(ScriptedResponse response);
+
+    /// Every request head received so far (request line and header lines up to and
+    /// including the empty line), as raw bytes, in order of arrival.
+    std::vector<std::string> requests() const;
+    /// The number of request heads received so far.
+    std::size_t requestCount() const;
+    /// The number of connections accepted so far, with or without a request.
+    std::size_t connectionCount() const;
+
+    /// Stops accepting, ends every open connection and joins the threads. Idempotent.
+    void stop();
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    ScriptedResponse responseFor(std::string_view head) const;
+
+    int m_listenFd = -1;
+    int m_wakeRead = -1;  // becomes readable when the server stops
+    int m_wakeWrite = -1;
+    std::uint16_t m_port = 0;
+    bool m_stopped = false;
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, ScriptedResponse> m_responses;
+    ScriptedResponse m_defaultResponse;
+    std::vector<std::string> m_requests;
+    std::size_t m_connections = 0;
+    std::vector<std::thread> m_connectionThreads;
+    std::thread m_acceptThread;
+};
+
+/// The request line (first line, without CR LF) of a recorded request head.
+std::string requestLine(std::string_view head);
+
+/// The header lines of a recorded request head, without the request line, the
+/// line ends or the final empty line, in order.
+std::vector<std::string> headerLines(std::string_view head);
+
+} // namespace morvale::testing
