@@ -1,0 +1,307 @@
+#!/usr/bin/env bash
+# Builds the Debian packages morvale and morvale-lookupd, checks their contents and
+# metadata, installs them with dpkg, smoke-runs both installed programs and purges
+# them again, so the machine ends as it began and a second run works.
+#   bash scripts/package-check.sh            (as root; CI runs it after the suite)
+# MORVALE_PACKAGE_BUILD=<dir> picks the build folder (default build/package).
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${MORVALE_PACKAGE_BUILD:-$top/build/package}
+app_id=io.github.morvale.morvale
+packages=(morvale morvale-lookupd)
+icon_sizes=(16 24 32 48 256)
+# Generous bounds for a loaded 2-core machine; a hang fails the check, never CI.
+window_wait_s=30
+exit_wait_s=15
+
+passed=0
+failed=0
+work=$(mktemp -d /tmp/morvale-package-check.XXXXXX)
+pids=()
+installed_by_us=0
+
+say() { printf 'package-check: %s\n' "$*"; }
+pass() { passed=$((passed + 1)); say "ok   $1"; }
+fail() { failed=$((failed + 1)); say "FAIL $1"; }
+# check NAME COMMAND...: runs one check and counts it; its output goes to the log.
+check() {
+    local name=$1
+    shift
+    if "$@" >"$work/last.log" 2>&1; then
+        pass "$name"
+    else
+        fail "$name"
+        sed 's/^/    | /' "$work/last.log" >&2
+    fi
+}
+# fatal MESSAGE: a step the later checks need has failed.
+fatal() {
+    fail "$1"
+    say "$passed passed, $failed failed"
+    exit 1
+}
+
+purge_ours() {
+    local present=()
+    for pkg in "${packages[@]}"; do
+        if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'installed\|config-files'; then
+            present+=("$pkg")
+        fi
+    done
+    if ((${#present[@]})); then
+        dpkg --purge "${present[@]}" >/dev/null
+    fi
+}
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    if ((installed_by_us)); then
+        purge_ours || say "could not purge ${packages[*]}"
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# alive PID: the process runs (a zombie that has not been waited for does not).
+alive() {
+    [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1)" != Z ]
+}
+# wait_exit PID SECONDS: waits for a child of this shell and sets exit_status to
+# its status, or to 124 after killing it when it outlives SECONDS. Not for $(...):
+# a subshell cannot wait for this shell's children.
+wait_exit() {
+    local pid=$1 tenths=$(($2 * 10))
+    while alive "$pid" && ((tenths > 0)); do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    if alive "$pid"; then
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        exit_status=124
+        return
+    fi
+    exit_status=0
+    wait "$pid" || exit_status=$?
+}
+
+cd "$top"
+if [ "$(id -u)" != 0 ]; then
+    echo "package-check: run as root (it installs and purges packages with dpkg)" >&2
+    exit 2
+fi
+bash scripts/setup.sh
+
+# --- Build --------------------------------------------------------------------
+say "building in $build"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVALE_BUILD_TESTS=OFF \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log" >&2; fatal "configure"; }
+cmake --build "$build" --target morvale morvale-lookupd -j2 >"$work/build.log" 2>&1 ||
+    { tail -40 "$work/build.log" >&2; fatal "build morvale and morvale-lookupd"; }
+rm -rf "$build/debs"
+(cd "$build" && cpack -G DEB -B "$build/debs") >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fatal "cpack"; }
+for pkg in "${packages[@]}"; do
+    debs=("$build/debs/${pkg}"_*.deb)
+    [ -f "${debs[0]}" ] || fatal "package $pkg was not made"
+    declare "deb_${pkg//-/_}=${debs[0]}"
+done
+pass "packages built: $(cd "$build/debs" && ls ./*.deb | xargs -n1 basename | tr '\n' ' ')"
+
+# --- Contents and control fields ---------------------------------------------
+field() { dpkg-deb -f "$1" "$2"; }
+has_file() { dpkg-deb -c "$1" | awk '{print $NF}' | grep -qx "./$2"; }
+
+check "morvale ships the program, launcher and metainfo" \
+    bash -c "$(declare -f has_file); has_file '$deb_morvale' usr/bin/morvale &&
+        has_file '$deb_morvale' usr/share/applications/$app_id.desktop &&
+        has_file '$deb_morvale' usr/share/metainfo/$app_id.metainfo.xml"
+
+stage=$work/stage
+mkdir -p "$stage"
+dpkg-deb -x "$deb_morvale" "$stage"
+dpkg-deb -x "$deb_morvale_lookupd" "$stage"
+icons_ok() {
+    local size png
+    for size in "${icon_sizes[@]}"; do
+        png=$stage/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+        file "$png"
+        file "$png" | grep -q "PNG image data, $size x $size," || return 1
+    done
+}
+check "icons at ${icon_sizes[*]} pixels in the hicolor theme" icons_ok
+
+depends_ok() {
+    local deps
+    deps=$(field "$deb_morvale" Depends)
+    echo "morvale Depends: $deps"
+    # Computed from the binary: Qt, libcurl and the C++ runtime must be there.
+    grep -q 'libqt6widgets6' <<<"$deps" && grep -q 'libcurl' <<<"$deps" &&
+        grep -q 'libstdc++6' <<<"$deps" && grep -q 'qt6-qpa-plugins' <<<"$deps" || return 1
+    [ "$(field "$deb_morvale" Recommends)" = fonts-wqy-microhei ] || return 1
+    deps=$(field "$deb_morvale_lookupd" Depends)
+    echo "morvale-lookupd Depends: $deps"
+    grep -q 'libmicrohttpd' <<<"$deps" && ! grep -q 'libqt6' <<<"$deps"
+}
+check "dependencies computed from the binaries" depends_ok
+
+lookupd_files_ok() {
+    dpkg-deb -c "$deb_morvale_lookupd" | awk '{print $NF}' | tee "$work/lookupd.list"
+    grep -qx './usr/bin/morvale-lookupd' "$work/lookupd.list" &&
+        grep -q '^\./usr/lib/systemd/system/.*\.service$' "$work/lookupd.list" &&
+        grep -q '^\./usr/share/doc/morvale-lookupd/.*nginx' "$work/lookupd.list"
+}
+check "morvale-lookupd ships the service, its unit and the nginx example" lookupd_files_ok
+
+# The unit must stay off until configured: no maintainer script may enable it.
+no_enable_ok() {
+    mkdir -p "$work/control"
+    dpkg-deb -e "$deb_morvale_lookupd" "$work/control"
+    ls "$work/control"
+    ! grep -rqs 'systemctl\|deb-systemd' "$work/control"
+}
+check "morvale-lookupd has no maintainer script that enables its unit" no_enable_ok
+
+check "desktop entry valid (desktop-file-validate)" \
+    bash -c "out=\$(desktop-file-validate --no-hints '$stage/usr/share/applications/$app_id.desktop' 2>&1);
+        rc=\$?; printf '%s\n' \"\$out\"; [ \$rc -eq 0 ] && [ -z \"\$out\" ]"
+check "metainfo valid (appstreamcli validate)" \
+    appstreamcli validate --no-net --strict "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+check "metainfo, launcher and icon agree (appstreamcli validate-tree)" \
+    appstreamcli validate-tree --no-net --strict "$stage"
+
+# --- Install ----------------------------------------------------------------
+purge_ours
+installed_by_us=1
+dpkg -i "$deb_morvale" "$deb_morvale_lookupd" >"$work/dpkg.log" 2>&1 ||
+    { cat "$work/dpkg.log" >&2; fatal "dpkg -i of both packages"; }
+pass "installed with dpkg -i"
+
+unit_off_ok() {
+    local unit
+    unit=$(ls /usr/lib/systemd/system/morvale-lookupd*.service | head -1)
+    echo "unit: $unit"
+    [ -n "$unit" ] || return 1
+    ! find /etc/systemd/system -name "$(basename "$unit")" | grep -q .
+}
+check "installed unit is not enabled" unit_off_ok
+if command -v systemd-analyze >/dev/null; then
+    check "installed unit passes systemd-analyze verify" \
+        bash -c "systemd-analyze verify /usr/lib/systemd/system/morvale-lookupd*.service"
+fi
+
+# --- Smoke run of the window under Xvfb ----------------------------------------
+# Where no window can be opened the program ends through its fault path: status
+# 255 and the message on standard error, never an abort.
+no_display_smoke() {
+    local pid
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/morvale \
+        >"$work/nodisplay.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    wait_exit "$pid" "$exit_wait_s"
+    echo "morvale without a display ended with status $exit_status"
+    cat "$work/nodisplay.log"
+    [ "$exit_status" = 255 ] && [ -s "$work/nodisplay.log" ]
+}
+check "installed morvale without a display ends with status 255" no_display_smoke
+
+window_smoke() {
+    local display_file=$work/display xvfb_pid wm_pid app_pid wid
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    pids+=("$xvfb_pid")
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$display_file" ] || { echo "Xvfb did not start"; return 1; }
+    export DISPLAY=:$(cat "$display_file")
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    pids+=("$wm_pid")
+
+    /usr/bin/morvale >"$work/morvale.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    wid=$(timeout "$window_wait_s" xdotool search --sync --onlyvisible --name '^Morvale$' | head -1) ||
+        { echo "no window titled Morvale"; cat "$work/morvale.log"; return 1; }
+    echo "window $wid"
+    xwininfo -id "$wid" | grep 'Map State: IsViewable' || return 1
+    xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
+    wait_exit "$app_pid" "$exit_wait_s"
+    echo "morvale ended with status $exit_status"
+    cat "$work/morvale.log"
+    kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+    [ "$exit_status" = 0 ]
+}
+check "installed morvale maps its window under Xvfb and Esc ends it with 0" window_smoke
+
+# --- Smoke run of the lookup service on loopback ------------------------------
+free_port() {
+    local port
+    for port in $(shuf -i 20000-40000 -n 50); do
+        if ! ss -Htln "sport = :$port" | grep -q .; then
+            echo "$port"
+            return
+        fi
+    done
+    return 1
+}
+# http_get PORT TARGET: prints the raw HTTP/1.0 response.
+http_get() {
+    exec 3<>"/dev/tcp/127.0.0.1/$1" || return 1
+    printf 'GET %s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' "$2" >&3
+    timeout 5 cat <&3
+    exec 3<&-
+}
+lookupd_smoke() {
+    local port pid
+    /usr/bin/morvale-lookupd --version || return 1
+    port=$(free_port) || return 1
+    /usr/bin/morvale-lookupd --listen "127.0.0.1:$port" >"$work/lookupd.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    for _ in $(seq 100); do
+        ss -Htln "sport = :$port" | grep -q . && break
+        sleep 0.1
+    done
+    http_get "$port" /ip2city.asp >"$work/page" || return 1
+    head -1 "$work/page"
+    head -1 "$work/page" | grep -q ' 200 ' || return 1
+    # The caller is this machine, on loopback.
+    grep -q '127\.0\.0\.1' "$work/page" || return 1
+    iconv -f GBK -t UTF-8 "$work/page" | grep -q '本机地址' || return 1
+    http_get "$port" /no-such-page | head -1 | tee /dev/stderr | grep -q ' 404 ' || return 1
+    kill -TERM "$pid"
+    wait_exit "$pid" "$exit_wait_s"
+    echo "morvale-lookupd ended with status $exit_status"
+    cat "$work/lookupd.log"
+    # A clean stop, or the default end by SIGTERM that systemd counts as success.
+    [ "$exit_status" = 0 ] || [ "$exit_status" = 143 ]
+}
+check "installed morvale-lookupd answers on loopback" lookupd_smoke
+
+# --- Purge ------------------------------------------------------------------
+purge_gone_ok() {
+    purge_ours
+    installed_by_us=0
+    for pkg in "${packages[@]}"; do
+        ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q installed || return 1
+    done
+    [ ! -e /usr/bin/morvale ] && [ ! -e /usr/bin/morvale-lookupd ] &&
+        [ ! -e "/usr/share/applications/$app_id.desktop" ]
+}
+check "purged again, nothing left" purge_gone_ok
+
+say "$passed passed, $failed failed"
+((failed == 0))
