@@ -1,0 +1,134 @@
+#include "net/http_read_file.h"
+
+#include "net/internet_client.h"
+#include "net/parsed_url.h"
+#include "net/read_chunk_size.h"
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvale {
+namespace {
+
+// A page the recipes read is a few kilobytes; a server that sends without end must
+// not be able to exhaust memory. The fetch stops here and keeps what it has.
+constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
+// The one header line the request adds of its own.
+constexpr const char* kAcceptHeader = "Accept: */*";
+
+struct EasyDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// What one exchange gathers; lives for one fetch only.
+struct Exchange {
+    std::string body;
+    std::optional<std::string> contentLength; // of the response being received
+    bool sized = false;                       // the body buffer was reserved
+};
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The header value without the blanks around it and the line end.
+std::string_view headerValue(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
+                             text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::string_view line(data, size * count);
+    try {
+        // Each response of a redirect chain starts afresh with its status line.
+        if (startsWithNoCase(line, "http/"))
+            exchange.contentLength.reset();
+        else if (startsWithNoCase(line, "content-length:"))
+            exchange.contentLength = std::string(headerValue(line.substr(15)));
+    } catch (const std::bad_alloc&) {
+        exchange.contentLength.reset();
+    }
+    return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::size_t arrived = size * count;
+    try {
+        if (!exchange.sized) {
+            exchange.sized = true;
+            exchange.body.reserve(readChunkSize(exchange.contentLength));
+        }
+        const std::size_t room = kMaxBodyBytes - exchange.body.size();
+        exchange.body.append(data, arrived < room ? arrived : room);
+        // Taking less than arrived ends the transfer; the body so far is the result.
+        return arrived <= room ? arrived : 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+Bytes httpReadFile(const Text& url)
+{
+    if (url.empty())
+        return Bytes();
+    const std::optional<ParsedUrl> parsed = parseUrl(url);
+    if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https"))
+        return Bytes();
+
+    CURL* client = InternetClient::process().handle();
+    if (client == nullptr)
+        return Bytes();
+    const std::unique_ptr<CURL, EasyDeleter> request(curl_easy_duphandle(client));
+    const std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, kAcceptHeader));
+    if (!request || !headers)
+        return Bytes();
+
+    Exchange exchange;
+    CURL* curl = request.get();
+    const bool ready = curl_easy_setopt(curl, CURLOPT_CURLU, parsed->request.get()) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody) == CURLE_OK &&
+                       curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange) == CURLE_OK;
+    if (!ready)
+        return Bytes();
+
+    // Whatever the outcome (error status, broken connection, time-out, the cap),
+    // the bytes received so far are the answer.
+    curl_easy_perform(curl);
+    return Bytes(std::move(exchange.body));
+}
+
+} // namespace morvale

@@ -1,0 +1,77 @@
+#include "net/internet_client.h"
+
+#include "text/services.h"
+
+namespace morvale {
+namespace {
+
+// The agent text the lookup pages are written for.
+constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+// The window is frozen while a fetch runs, so a silent host must not hold it long.
+constexpr long kConnectTimeoutMs = 5000;
+// Upper bound on a whole fetch (name look-up, redirects and body included), for
+// servers that accept and then stall or send a byte now and then.
+constexpr long kTotalTimeoutMs = 10000;
+// Enough for any real site's chain of redirects; a loop ends after this many.
+constexpr long kMaxRedirects = 10;
+// Nothing but plain and secure HTTP is ever fetched, also not through a redirect.
+constexpr const char* kProtocols = "http,https";
+
+} // namespace
+
+InternetClient& InternetClient::process()
+{
+    // Never destroyed: the handle is closed by its service release, and a static
+    // destructor could run after the library has been shut down.
+    static InternetClient* const client = new InternetClient();
+    return *client;
+}
+
+CURL* InternetClient::handle()
+{
+    if (m_handle != nullptr)
+        return m_handle;
+    m_handle = (m_factory != nullptr ? m_factory : &createClientHandle)();
+    if (m_handle != nullptr) {
+        ++m_creations;
+        registerServiceRelease(&releaseInternetClient);
+    }
+    return m_handle;
+}
+
+void InternetClient::release()
+{
+    if (m_handle != nullptr)
+        curl_easy_cleanup(m_handle);
+    m_handle = nullptr;
+}
+
+void InternetClient::setFactory(Factory factory) { m_factory = factory; }
+
+CURL* createClientHandle()
+{
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr)
+        return nullptr;
+    const bool configured =
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs) == CURLE_OK &&
+        // One connection per fetch, closed when the fetch ends.
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    if (!configured) {
+        curl_easy_cleanup(curl);
+        return nullptr;
+    }
+    return curl;
+}
+
+void releaseInternetClient() { InternetClient::process().release(); }
+
+} // namespace morvale

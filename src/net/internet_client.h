@@ -1,0 +1,53 @@
+#pragma once
+// The process-wide HTTP client: one libcurl handle that carries the settings every
+// fetch shares. Each fetch works on its own duplicate, so nothing of one exchange
+// (connection, headers, body) outlives it.
+
+#include <curl/curl.h>
+
+namespace morvale {
+
+/// The client of the process. Only the window's thread uses it; it is not locked.
+class InternetClient {
+public:
+    /// Makes a configured client handle, or nullptr when it cannot be made.
+    using Factory = CURL* (*)();
+
+    /// The one client of this process.
+    static InternetClient& process();
+
+    /// The client handle, created now when absent. nullptr when creation fails;
+    /// the client then stays absent and the next call tries again. A new handle
+    /// registers its release with the process services.
+    CURL* handle();
+
+    /// True while a client handle is open.
+    bool isOpen() const { return m_handle != nullptr; }
+
+    /// How many client handles this process has created; fetches share one, so this
+    /// grows only after a failed creation was retried or the client was released.
+    unsigned creationCount() const { return m_creations; }
+
+    /// Closes the client handle if one is open.
+    void release();
+
+    /// Replaces how the client handle is made, so tests can make creation fail;
+    /// nullptr restores the real one. Takes effect at the next creation.
+    void setFactory(Factory factory);
+
+private:
+    InternetClient() = default;
+
+    CURL* m_handle = nullptr;
+    unsigned m_creations = 0;
+    Factory m_factory = nullptr;
+};
+
+/// Makes a client handle with the settings every fetch shares: user agent,
+/// HTTP/1.0, http and https only (redirects too), the time-outs, no signals.
+CURL* createClientHandle();
+
+/// Closes the process's client handle; the service release registered for it.
+void releaseInternetClient();
+
+} // namespace morvale

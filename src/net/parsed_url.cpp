@@ -1,0 +1,71 @@
+#include "net/parsed_url.h"
+
+#include <cstdlib>
+
+namespace morvale {
+namespace {
+
+// One part of the URL as written (no decoding); absent parts come back empty.
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
+{
+    char* value = nullptr;
+    const CURLUcode code = curl_url_get(url, part, &value, flags);
+    if (code != CURLUE_OK) {
+        const bool absent = code == CURLUE_NO_USER || code == CURLUE_NO_PASSWORD || code == CURLUE_NO_QUERY ||
+                            code == CURLUE_NO_FRAGMENT || code == CURLUE_NO_PORT;
+        return absent ? std::optional<std::string>(std::string()) : std::nullopt;
+    }
+    std::string text(value);
+    curl_free(value);
+    return text;
+}
+
+} // namespace
+
+std::optional<ParsedUrl> parseUrl(const Text& url)
+{
+    CurlUrl handle(curl_url());
+    if (!handle)
+        return std::nullopt;
+    // Without CURLU_GUESS_SCHEME or CURLU_DEFAULT_SCHEME a text without a scheme is
+    // refused; without CURLU_URLENCODE nothing is escaped. Dot segments are resolved.
+    if (curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+
+    const auto scheme = urlPart(handle.get(), CURLUPART_SCHEME);
+    const auto host = urlPart(handle.get(), CURLUPART_HOST);
+    const auto port = urlPart(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    const auto userName = urlPart(handle.get(), CURLUPART_USER);
+    const auto password = urlPart(handle.get(), CURLUPART_PASSWORD);
+    const auto path = urlPart(handle.get(), CURLUPART_PATH);
+    const auto query = urlPart(handle.get(), CURLUPART_QUERY);
+    const auto fragment = urlPart(handle.get(), CURLUPART_FRAGMENT);
+    if (!scheme || !host || !port || !userName || !password || !path || !query || !fragment)
+        return std::nullopt;
+
+    ParsedUrl parsed;
+    parsed.scheme = *scheme;
+    parsed.host = *host;
+    parsed.userName = *userName;
+    parsed.password = *password;
+    parsed.target = *path;
+    if (!query->empty())
+        parsed.target += "?" + *query;
+    parsed.path = parsed.target;
+    if (!fragment->empty())
+        parsed.path += "#" + *fragment;
+    // libcurl has checked the port already: digits only, at most 65535.
+    parsed.port = static_cast<std::uint16_t>(std::strtoul(port->c_str(), nullptr, 10));
+
+    if (parsed.host.size() > kMaxHostBytes || parsed.path.size() > kMaxPathBytes ||
+        parsed.userName.size() > kMaxUserNameBytes || parsed.password.size() > kMaxPasswordBytes)
+        return std::nullopt;
+
+    // The fragment belongs to the reader of the page; it never goes on the wire.
+    if (curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
+        return std::nullopt;
+    parsed.request = std::move(handle);
+    return parsed;
+}
+
+} // namespace morvale

@@ -1,0 +1,48 @@
+#pragma once
+// An absolute URL made canonical (dot segments resolved, nothing escaped or
+// unescaped) and split into the parts a fetch needs, with a limit on each part.
+
+#include "text/text.h"
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace morvale {
+
+/// Longest host name a URL may carry.
+constexpr std::size_t kMaxHostBytes = 256;
+/// Longest path, counted with its query and fragment.
+constexpr std::size_t kMaxPathBytes = 2048;
+/// Longest user name, and longest password, a URL may carry.
+constexpr std::size_t kMaxUserNameBytes = 128;
+constexpr std::size_t kMaxPasswordBytes = 128;
+
+/// Frees a libcurl URL handle.
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
+
+/// The parts of one canonical URL. Byte strings, exactly as in the URL.
+struct ParsedUrl {
+    std::string scheme; ///< Lower case.
+    std::string host;
+    std::uint16_t port = 0; ///< The explicit port, else the scheme's default (0 if it has none).
+    std::string userName;
+    std::string password;
+    std::string path;   ///< Path with its query and fragment.
+    std::string target; ///< What goes into the request line: `path` before its first "#".
+    CurlUrl request;    ///< The canonical URL without its fragment, for libcurl.
+};
+
+/// Canonicalises and splits `url`. nullopt when it is not an absolute URL (no
+/// scheme is ever guessed), holds white space or control bytes, or a part is over
+/// its limit. Any scheme that splits is accepted; the caller decides which it serves.
+std::optional<ParsedUrl> parseUrl(const Text& url);
+
+} // namespace morvale
