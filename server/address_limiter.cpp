@@ -1,0 +1,35 @@
+#include "address_limiter.h"
+
+namespace morvale::lookupd {
+
+bool AddressLimiter::admits(const IpAddress& address) const
+{
+    if (m_limit == 0)
+        return true;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_open.find(address);
+    return found == m_open.end() || found->second < m_limit;
+}
+
+void AddressLimiter::opened(const IpAddress& address)
+{
+    if (m_limit == 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    ++m_open[address];
+}
+
+void AddressLimiter::closed(const IpAddress& address)
+{
+    if (m_limit == 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_open.find(address);
+    if (found == m_open.end())
+        return;
+    // Drop the entry with the last connection, so the map only holds open callers.
+    if (--found->second == 0)
+        m_open.erase(found);
+}
+
+} // namespace morvale::lookupd

@@ -1,0 +1,97 @@
+// morvale-lookupd: answers Morvale's four lookup pages.
+
+#include "lookup_server.h"
+#include "options.h"
+#include "region_database.h"
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace morvale::lookupd;
+
+namespace {
+
+// Exit statuses: a usage or data problem the operator must fix, or a start failure.
+constexpr int kExitBadInput = 2;
+constexpr int kExitCannotServe = 1;
+// Descriptors kept for the listening socket, epoll sets and the database file.
+constexpr rlim_t kSpareDescriptors = 64;
+
+// Connections need descriptors; take what the hard limit allows and fit the
+// connection limit under it so the library never runs out mid-accept.
+void fitDescriptorLimit(ServerSettings& settings)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > kSpareDescriptors &&
+        settings.connectionLimit > limit.rlim_cur - kSpareDescriptors)
+        settings.connectionLimit = static_cast<unsigned>(limit.rlim_cur - kSpareDescriptors);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+    case Options::Action::Help:
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    case Options::Action::Version:
+        std::printf("morvale-lookupd %s\n", MORVALE_VERSION);
+        return 0;
+    case Options::Action::Error:
+        std::fprintf(stderr, "morvale-lookupd: %s\n", options.error.c_str());
+        return kExitBadInput;
+    case Options::Action::Serve:
+        break;
+    }
+
+    std::optional<RegionDatabase> database;
+    if (!options.settings.databasePath.empty()) {
+        std::string error;
+        database = RegionDatabase::load(options.settings.databasePath, error);
+        if (!database) {
+            std::fprintf(stderr, "morvale-lookupd: cannot use the ip2region database %s\n", error.c_str());
+            return kExitBadInput;
+        }
+    }
+    fitDescriptorLimit(options.settings);
+
+    // Block the stop signals before the server's threads start, so that they
+    // inherit the mask and only sigwait below sees the signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    LookupServer server;
+    std::string error;
+    if (!server.start(options.settings, database ? &*database : nullptr, error)) {
+        std::fprintf(stderr, "morvale-lookupd: %s\n", error.c_str());
+        return kExitCannotServe;
+    }
+    const std::string& host = options.settings.listenAddress;
+    const bool bracket = host.find(':') != std::string::npos;
+    std::printf("morvale-lookupd: listening on %s%s%s:%u\n", bracket ? "[" : "", host.c_str(), bracket ? "]" : "",
+                static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What one lookup service instance is told at start.
+
+#include "caller_address.h"
+
+#include <cstdint>
+#include <string>
+
+namespace morvale::lookupd {
+
+/// The client's default lookup host and port.
+inline constexpr const char* kDefaultListenAddress = "127.0.0.1";
+inline constexpr std::uint16_t kDefaultPort = 8600;
+/// An idle or slow connection is dropped after this long, so a caller cannot hold
+/// a connection (and its memory) open for free.
+inline constexpr unsigned kDefaultTimeoutSeconds = 10;
+/// Open connections in all; each costs a descriptor and a small memory pool.
+inline constexpr unsigned kDefaultConnectionLimit = 8192;
+/// Open connections from one address (trusted proxies are exempt): generous for a
+/// household or office behind one address, small beside the overall limit.
+inline constexpr unsigned kDefaultPerAddressLimit = 64;
+
+/// Settings of one server instance.
+struct ServerSettings {
+    /// Numeric IPv4 or IPv6 address to listen on.
+    std::string listenAddress = kDefaultListenAddress;
+    /// 0 picks a free port (see LookupServer::port()).
+    std::uint16_t port = kDefaultPort;
+    /// The ip2region database file; empty for none (every public place is "未知").
+    std::string databasePath;
+    /// Peers whose forwarding headers are believed.
+    TrustedProxies trustedProxies;
+    unsigned timeoutSeconds = kDefaultTimeoutSeconds;
+    unsigned connectionLimit = kDefaultConnectionLimit;
+    /// 0 means no limit per address.
+    unsigned perAddressLimit = kDefaultPerAddressLimit;
+    /// Worker threads; 0 means one per processor core.
+    unsigned threads = 0;
+};
+
+} // namespace morvale::lookupd
