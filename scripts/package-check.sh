@@ -17,7 +17,6 @@ exit_wait_s=15
 passed=0
 failed=0
 work=$(mktemp -d /tmp/morvale-package-check.XXXXXX)
-pids=()
 installed_by_us=0
 
 say() { printf 'package-check: %s\n' "$*"; }
@@ -53,14 +52,17 @@ purge_ours() {
     fi
 }
 
-cleanup() {
+# Stops the programs this script started and still runs (its own jobs, nothing else).
+stop_our_jobs() {
     local pid
-    for pid in "${pids[@]}"; do
+    for pid in $(jobs -p); do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
+    wait 2>/dev/null || true
+}
+
+cleanup() {
+    stop_our_jobs
     if ((installed_by_us)); then
         purge_ours || say "could not purge ${packages[*]}"
     fi
@@ -192,10 +194,8 @@ unit_off_ok() {
     ! find /etc/systemd/system -name "$(basename "$unit")" | grep -q .
 }
 check "installed unit is not enabled" unit_off_ok
-if command -v systemd-analyze >/dev/null; then
-    check "installed unit passes systemd-analyze verify" \
-        bash -c "systemd-analyze verify /usr/lib/systemd/system/morvale-lookupd*.service"
-fi
+check "installed unit passes systemd-analyze verify" \
+    bash -c "systemd-analyze verify /usr/lib/systemd/system/morvale-lookupd*.service"
 
 # --- Smoke run of the window under Xvfb ----------------------------------------
 # Where no window can be opened the program ends through its fault path: status
@@ -205,7 +205,6 @@ no_display_smoke() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/morvale \
         >"$work/nodisplay.log" 2>&1 &
     pid=$!
-    pids+=("$pid")
     wait_exit "$pid" "$exit_wait_s"
     echo "morvale without a display ended with status $exit_status"
     cat "$work/nodisplay.log"
@@ -214,11 +213,9 @@ no_display_smoke() {
 check "installed morvale without a display ends with status 255" no_display_smoke
 
 window_smoke() {
-    local display_file=$work/display xvfb_pid wm_pid app_pid wid
+    local display_file=$work/display app_pid wid
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" \
         >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    pids+=("$xvfb_pid")
     for _ in $(seq 100); do
         [ -s "$display_file" ] && break
         sleep 0.1
@@ -227,12 +224,9 @@ window_smoke() {
     export DISPLAY=:$(cat "$display_file")
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     openbox >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    pids+=("$wm_pid")
 
     /usr/bin/morvale >"$work/morvale.log" 2>&1 &
     app_pid=$!
-    pids+=("$app_pid")
     wid=$(timeout "$window_wait_s" xdotool search --sync --onlyvisible --name '^Morvale$' | head -1) ||
         { echo "no window titled Morvale"; cat "$work/morvale.log"; return 1; }
     echo "window $wid"
@@ -241,7 +235,7 @@ window_smoke() {
     wait_exit "$app_pid" "$exit_wait_s"
     echo "morvale ended with status $exit_status"
     cat "$work/morvale.log"
-    kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+    stop_our_jobs
     [ "$exit_status" = 0 ]
 }
 check "installed morvale maps its window under Xvfb and Esc ends it with 0" window_smoke
@@ -270,7 +264,6 @@ lookupd_smoke() {
     port=$(free_port) || return 1
     /usr/bin/morvale-lookupd --listen "127.0.0.1:$port" >"$work/lookupd.log" 2>&1 &
     pid=$!
-    pids+=("$pid")
     for _ in $(seq 100); do
         ss -Htln "sport = :$port" | grep -q . && break
         sleep 0.1
