@@ -1,0 +1,71 @@
+#include "child_process.h"
+#include "fault_expectations.h"
+#include "text/one_based_list.h"
+#include "text/runtime_fault.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace morvale {
+namespace {
+
+Text t(std::string_view bytes) { return Text(bytes); }
+
+TEST(TextList, IndexesFromOne)
+{
+    TextList list{t("10.0.0.1"), t("192.168.1.5")};
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.at(1).view(), "10.0.0.1");
+    EXPECT_EQ(list.at(2).view(), "192.168.1.5");
+    list.append(t("172.16.0.9"));
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.at(3).view(), "172.16.0.9");
+}
+
+TEST(TextList, IndexOutsideTheEntriesEndsInFault)
+{
+    struct Row {
+        const char* name;
+        Int entries;
+        Int index;
+        Int expectedCode;
+    };
+    const Row rows[] = {
+        {"OneBeyondTwoEntries", 2, 3, 1},
+        {"ZeroIndex", 2, 0, 4},
+        {"NegativeIndex", 2, -1, 4},
+        {"SmallestIndex", 2, std::numeric_limits<Int>::min(), 4},
+        {"LargestIndex", 2, std::numeric_limits<Int>::max(), 1},
+        {"FirstOfEmptyList", 0, 1, 1},
+        {"ZeroOfEmptyList", 0, 0, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const test::ChildOutcome outcome = test::runInChild([&row] {
+            TextList list;
+            for (Int i = 0; i < row.entries; ++i)
+                list.append(t("entry"));
+            test::registerShutdownWatchers();
+            const Text& entry = list.at(row.index);
+            test::recordEvent("indexing returned " + std::string(entry.view()));
+        });
+        test::expectFault(outcome, std::string(runtimeFaultBoxText(row.expectedCode,
+                                                                   runtimeFaultText(row.expectedCode)).view()));
+    }
+}
+
+TEST(OneBasedList, OtherElementTypesFaultTheSameWay)
+{
+    const OneBasedList<int> list{10, 20};
+    EXPECT_EQ(list.at(2), 20);
+    const test::ChildOutcome outcome = test::runInChild([&list] {
+        test::registerShutdownWatchers();
+        test::recordEvent(std::to_string(list.at(3)));
+    });
+    test::expectFault(outcome, std::string(runtimeFaultBoxText(1, runtimeFaultText(1)).view()));
+}
+
+} // namespace
+} // namespace morvale
