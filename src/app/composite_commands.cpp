@@ -1,0 +1,69 @@
+#include "app/composite_commands.h"
+
+#include "lookup/commands.h"
+#include "text/cp936.h"
+
+namespace morvale {
+namespace {
+
+/// With a dial-up link up the first address belongs to that link, so the local
+/// network's address is the second one.
+constexpr Int kEntryWhenDialUp = 2;
+constexpr Int kEntryOtherwise = 1;
+
+void showExternalAddress(ResultBoxes& boxes, const LocalQueries& queries)
+{
+    boxes.setBoxText(Box::编辑框1, Text());
+    showResult(boxes, Box::编辑框1, externalAddressPrefix(), queries.lookupExternalAddressPrimary());
+}
+
+void showAdapters(ResultBoxes& boxes, const LocalQueries& queries)
+{
+    const AdapterList adapters = queries.queryAdapters();
+    const Int count = adapters.count();
+    for (Int i = 1; i <= count; ++i) {
+        const AdapterRecord& adapter = adapters.at(i);
+        showResult(boxes, Box::编辑框11, MORVALE_TEXT("网卡名称:"), adapter.description);
+        showResult(boxes, Box::编辑框9, MORVALE_TEXT("MAC地址:"), adapter.macAddress);
+    }
+}
+
+void showHostName(ResultBoxes& boxes, const LocalQueries& queries)
+{
+    showResult(boxes, Box::编辑框4, MORVALE_TEXT("您的主机名:"), queries.getHostName());
+}
+
+void showLocalAddress(ResultBoxes& boxes, const LocalQueries& queries)
+{
+    const TextList addresses = queries.getLocalAddresses();
+    const Int wanted = queries.isOnline() ? kEntryWhenDialUp : kEntryOtherwise;
+    // A list too short for the wanted entry is an ordinary state of the machine
+    // (no network yet, or only the dial-up link), not a reason to end the program:
+    // the box then shows its prefix alone.
+    const Text address = wanted <= addresses.count() ? addresses.at(wanted) : Text();
+    showResult(boxes, Box::编辑框2, MORVALE_TEXT("您的内网IP地址是:"), address);
+}
+
+void showLocation(ResultBoxes& boxes, const LocalQueries& queries)
+{
+    boxes.setBoxText(Box::编辑框6, Text());
+    showResult(boxes, Box::编辑框6, locationPrefix(), queries.lookupLocationPrimary());
+}
+
+} // namespace
+
+void commandLocalAndExternal(ResultBoxes& boxes, const LocalQueries& queries)
+{
+    showExternalAddress(boxes, queries);
+    showAdapters(boxes, queries);
+    showHostName(boxes, queries);
+    showLocalAddress(boxes, queries);
+}
+
+void commandGetAll(ResultBoxes& boxes, const LocalQueries& queries)
+{
+    commandLocalAndExternal(boxes, queries);
+    showLocation(boxes, queries);
+}
+
+} // namespace morvale

@@ -1,0 +1,299 @@
+#include "app/main_window.h"
+
+#include "app/background_area.h"
+#include "app/wrapping_button.h"
+#include "text/cp936.h"
+#include "text/runtime_fault.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace morvale {
+namespace {
+
+QString toQString(const Text& text) { return QString::fromStdString(cp936ToUtf8(text)); }
+
+/// Black text on white with a thin sunken edge: dark above and left, light below
+/// and right.
+const QString kEditStyle = QStringLiteral("%1 { background: white; color: black; border: 1px solid; "
+                                          "border-color: #808080 #ffffff #ffffff #808080; }");
+
+/// Width of each of the two bevels of a label's raised double border.
+constexpr int kLabelBorder = 2;
+
+/// Times after showing at which the window looks again whether the window manager
+/// has reported its frame, in case no move or resize event brings the news.
+constexpr int kFrameCheckDelaysMs[] = {50, 250, 1000};
+
+/// Shows a busy cursor for as long as a command runs on the window's thread.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor()
+    {
+        if (QApplication::overrideCursor() != nullptr)
+            QApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+bool isMultiLine(const QObject* widget) { return qobject_cast<const QPlainTextEdit*>(widget) != nullptr; }
+
+} // namespace
+
+MainWindow::MainWindow(CommandTable commands, const Text& primaryLocationHost, const Text& backupLocationHost,
+                       QImage background)
+    : m_commands(std::move(commands)), m_area(new BackgroundArea(std::move(background), this))
+{
+    setWindowTitle(toQString(windowCaption()));
+    setCentralWidget(m_area);
+    m_area->installEventFilter(this);
+    buildMenus();
+    buildControls(controlTable(primaryLocationHost, backupLocationHost));
+    resize(kOuterWidth, kOuterHeight);  // trimmed by the frame once it is known
+    if (QWidget* first = m_focusOrder.empty() ? nullptr : m_focusOrder.front())
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* menu = nullptr;
+    QString menuTitle;
+    for (const MenuItemSpec& spec : menuTable()) {
+        const QString title = toQString(spec.menu);
+        if (menu == nullptr || title != menuTitle) {
+            menu = menuBar()->addMenu(title);
+            menuTitle = title;
+        }
+        QAction* action = menu->addAction(toQString(spec.item));
+        const Command command = spec.command;
+        connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
+        m_menuActions[command] = action;
+    }
+}
+
+void MainWindow::buildControls(const std::vector<ControlSpec>& table)
+{
+    for (const ControlSpec& spec : table) {
+        QWidget* widget = makeControl(spec);
+        widget->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+        widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        widget->installEventFilter(this);
+        m_controls.emplace(std::string(spec.name), widget);
+        if (spec.box)
+            m_boxes[*spec.box] = widget;
+    }
+    for (std::string_view name : focusOrder()) {
+        if (QWidget* widget = control(name))
+            m_focusOrder.push_back(widget);
+    }
+    for (std::size_t i = 1; i < m_focusOrder.size(); ++i)
+        setTabOrder(m_focusOrder[i - 1], m_focusOrder[i]);
+}
+
+QWidget* MainWindow::makeControl(const ControlSpec& spec)
+{
+    switch (spec.kind) {
+    case ControlKind::Button: {
+        auto* button = new WrappingButton(toQString(spec.startText), m_area);
+        const Command command = spec.command;
+        connect(button, &QPushButton::clicked, this, [this, command] { dispatch(command); });
+        return button;
+    }
+    case ControlKind::SingleLineEdit: {
+        auto* edit = new QLineEdit(toQString(spec.startText), m_area);
+        edit->setFrame(false);
+        edit->setStyleSheet(kEditStyle.arg(QStringLiteral("QLineEdit")));
+        return edit;
+    }
+    case ControlKind::MultiLineEdit: {
+        auto* edit = new QPlainTextEdit(toQString(spec.startText), m_area);
+        edit->setStyleSheet(kEditStyle.arg(QStringLiteral("QPlainTextEdit")));
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit->setTabChangesFocus(true);
+        return edit;
+    }
+    case ControlKind::Label: {
+        auto* label = new QLabel(toQString(spec.startText), m_area);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(false);
+        label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        label->setLineWidth(kLabelBorder);
+        // The label paints its own button-face background over the picture.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setFocusPolicy(Qt::NoFocus);
+        return label;
+    }
+    }
+    return new QWidget(m_area);
+}
+
+void MainWindow::setBoxText(Box box, const Text& text)
+{
+    const auto found = m_boxes.find(box);
+    if (found == m_boxes.end())
+        return;
+    const QString shown = toQString(text);
+    if (auto* line = qobject_cast<QLineEdit*>(found->second)) {
+        line->setText(shown);
+        line->setCursorPosition(0);  // show the start, as a freshly filled box should
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(found->second)) {
+        multi->setPlainText(shown);
+    }
+}
+
+QString MainWindow::boxText(Box box) const
+{
+    const auto found = m_boxes.find(box);
+    if (found == m_boxes.end())
+        return {};
+    if (auto* line = qobject_cast<QLineEdit*>(found->second))
+        return line->text();
+    if (auto* multi = qobject_cast<QPlainTextEdit*>(found->second))
+        return multi->toPlainText();
+    return {};
+}
+
+QWidget* MainWindow::control(std::string_view name) const
+{
+    const auto found = m_controls.find(name);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+QAction* MainWindow::menuAction(Command command) const
+{
+    const auto found = m_menuActions.find(command);
+    return found == m_menuActions.end() ? nullptr : found->second;
+}
+
+void MainWindow::dispatch(Command command)
+{
+    if (commandDispatchStopped())
+        return;
+    const auto found = m_commands.find(command);
+    if (found == m_commands.end() || !found->second)
+        return;
+    if (command == Command::About) {
+        found->second(*this);  // a box the user reads, not work to wait for
+        return;
+    }
+    const BusyCursor busy;
+    found->second(*this);
+}
+
+void MainWindow::centreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect full = screen->geometry();  // the whole display, not the work area
+    move(full.x() + (full.width() - kOuterWidth) / 2, full.y() + (full.height() - kOuterHeight) / 2);
+}
+
+void MainWindow::moveFocus(QWidget* from, bool forward)
+{
+    if (m_focusOrder.empty())
+        return;
+    const auto found = std::find(m_focusOrder.begin(), m_focusOrder.end(), from);
+    const auto count = static_cast<std::ptrdiff_t>(m_focusOrder.size());
+    std::ptrdiff_t index = found == m_focusOrder.end() ? -1 : found - m_focusOrder.begin();
+    if (index < 0)
+        index = forward ? count - 1 : 0;
+    const std::ptrdiff_t next = (index + (forward ? 1 : count - 1)) % count;
+    m_focusOrder[static_cast<std::size_t>(next)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool MainWindow::handleKey(QObject* watched, QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        moveFocus(qobject_cast<QWidget*>(watched),
+                  key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Only the two multi-line boxes take Enter, as a line break.
+        return !isMultiLine(watched);
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return handleKey(watched, static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const bool movesWindow = watched == m_area || qobject_cast<QLabel*>(watched) != nullptr;
+        if (movesWindow && press->button() == Qt::LeftButton) {
+            // As a press on the title bar: the window system moves the window.
+            if (windowHandle() != nullptr)
+                windowHandle()->startSystemMove();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    fitOuterSize();
+    for (int delay : kFrameCheckDelaysMs)
+        QTimer::singleShot(delay, this, [this] { fitOuterSize(); });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fitOuterSize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitOuterSize();
+}
+
+void MainWindow::fitOuterSize()
+{
+    if (m_outerSizeFitted || !isVisible() || isMaximized() || isMinimized())
+        return;
+    const QSize outer = frameGeometry().size();
+    const QSize inner = geometry().size();
+    if (outer == inner)
+        return;  // no frame reported (yet): the inner size is all there is
+    m_outerSizeFitted = true;
+    resize(inner - (outer - QSize(kOuterWidth, kOuterHeight)));
+    centreOnScreen();
+}
+
+} // namespace morvale

@@ -1,0 +1,73 @@
+#pragma once
+// The program's only window. It builds its controls and menu from the tables of
+// control_table.h, forwards clicks and menu choices to the dispatch table and lets
+// commands write the read-out boxes; the commands themselves live elsewhere.
+
+#include "app/command.h"
+#include "app/control_table.h"
+#include "lookup/result_boxes.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+
+namespace morvale {
+
+class BackgroundArea;
+
+class MainWindow : public QMainWindow, public ResultBoxes {
+public:
+    /// `commands` binds each command to its code; the location hosts complete the
+    /// captions of 按钮5 and 按钮2; a null `background` leaves the fill colour.
+    MainWindow(CommandTable commands, const Text& primaryLocationHost, const Text& backupLocationHost,
+               QImage background);
+
+    /// Replaces the whole text of one read-out box.
+    void setBoxText(Box box, const Text& text) override;
+
+    /// The text a box shows now, as the user sees it.
+    QString boxText(Box box) const;
+
+    /// The control with the given name, or nullptr.
+    QWidget* control(std::string_view name) const;
+
+    /// The menu bar's item that runs `command`, or nullptr.
+    QAction* menuAction(Command command) const;
+
+    /// Runs `command` now, unless a run-time fault has stopped dispatch.
+    void dispatch(Command command);
+
+    /// Places the window centred on the full primary screen.
+    void centreOnScreen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls(const std::vector<ControlSpec>& table);
+    void buildMenus();
+    QWidget* makeControl(const ControlSpec& spec);
+    void moveFocus(QWidget* from, bool forward);
+    bool handleKey(QObject* watched, QKeyEvent* key);
+    void fitOuterSize();
+
+    CommandTable m_commands;
+    BackgroundArea* m_area;
+    std::map<std::string, QWidget*, std::less<>> m_controls;
+    std::map<Box, QWidget*> m_boxes;
+    std::map<Command, QAction*> m_menuActions;
+    std::vector<QWidget*> m_focusOrder;
+    bool m_outerSizeFitted = false;
+};
+
+} // namespace morvale

@@ -1,0 +1,22 @@
+#include "app/composite_commands.h"
+
+#include "host/adapters.h"
+#include "host/host_name.h"
+#include "lookup/recipes.h"
+#include "net/online.h"
+
+namespace morvale {
+
+LocalQueries realLocalQueries()
+{
+    return LocalQueries{
+        .lookupExternalAddressPrimary = [] { return lookupExternalAddressPrimary(); },
+        .lookupLocationPrimary = [] { return lookupLocationPrimary(); },
+        .queryAdapters = [] { return queryAdapters(); },
+        .getHostName = [] { return getHostName(); },
+        .getLocalAddresses = [] { return getLocalAddresses(); },
+        .isOnline = [] { return isOnline(); },
+    };
+}
+
+} // namespace morvale
