@@ -76,7 +76,10 @@ void recordEvent(std::string_view line)
     writeAll(g_eventFd, framed);
 }
 
-int childBoxDescriptor() { return g_boxFd; }
+int childBoxDescriptor()
+{
+    return g_boxFd;
+}
 
 ChildOutcome runInChild(const std::function<void()>& body)
 {

@@ -15,12 +15,12 @@ constexpr int kBodyThrew = 43;
 
 /// What the parent saw of one child.
 struct ChildOutcome {
-    bool exited = false;   ///< ended through exit/_exit (not by a signal or the hang guard)
-    int exitStatus = -1;   ///< the status byte when `exited`
-    int signal = 0;        ///< the ending signal otherwise
-    bool hung = false;     ///< killed by the hang guard
-    std::string box;       ///< raw bytes the fault presenter was given
-    std::string events;    ///< event lines, each ending in '\n', in the order recorded
+    bool exited = false; ///< ended through exit/_exit (not by a signal or the hang guard)
+    int exitStatus = -1; ///< the status byte when `exited`
+    int signal = 0;      ///< the ending signal otherwise
+    bool hung = false;   ///< killed by the hang guard
+    std::string box;     ///< raw bytes the fault presenter was given
+    std::string events;  ///< event lines, each ending in '\n', in the order recorded
 };
 
 /// Forks; the child installs a presenter that writes the box text to a pipe and

@@ -21,7 +21,8 @@ TEST(Cp936, LiteralsBecomeTheirCodePageBytes)
     };
     const Row rows[] = {
         {"FullWidthColon", "：", "A3 BA"},
-        {"ExternalAddressPrefix", "你的外网IP地址是：", "C4 E3 B5 C4 CD E2 CD F8 49 50 B5 D8 D6 B7 CA C7 A3 BA"},
+        {"ExternalAddressPrefix", "你的外网IP地址是：",
+         "C4 E3 B5 C4 CD E2 CD F8 49 50 B5 D8 D6 B7 CA C7 A3 BA"},
         {"FaultHeadingWithAsciiBang", "运行时出错!", "D4 CB D0 D0 CA B1 B3 F6 B4 ED 21"},
         {"FaultCaption", "错误", "B4 ED CE F3"},
         {"WindowTitleIsAscii", "Morvale", "4D 6F 72 76 61 6C 65"},
@@ -55,8 +56,8 @@ TEST(Cp936, InvalidBytesShowAsReplacementCharacter)
     const Row rows[] = {
         {"CharacterCutInHalfByTextLeft", textLeft(hello, 3), "你\xEF\xBF\xBD"},
         {"LoneLeadByte", Text(hexBytes("B0")), "\xEF\xBF\xBD"},
-        {"ByteThatStartsNothing", Text(hexBytes("61 FF 62")), "a\xEF\xBF\xBD" "b"},
-        {"BadSecondByteKeepsIt", Text(hexBytes("81 7F 61")), "\xEF\xBF\xBD\x7F" "a"},
+        {"ByteThatStartsNothing", Text(hexBytes("61 FF 62")), "a\xEF\xBF\xBD\x62"},
+        {"BadSecondByteKeepsIt", Text(hexBytes("81 7F 61")), "\xEF\xBF\xBD\x7F\x61"},
         {"Empty", Text(), ""},
     };
     for (const Row& row : rows) {
@@ -73,10 +74,10 @@ TEST(Cp936, CharactersTheCodePageLacksBecomeOneQuestionMarkEach)
         const char* expected;
     };
     const Row rows[] = {
-        {"FourByteCharacter", "a\xF0\x9F\x98\x80" "b", "a?b"},
+        {"FourByteCharacter", "a\xF0\x9F\x98\x80\x62", "a?b"},
         {"TwoSuchCharacters", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??"},
-        {"TruncatedSequenceKeepsNextByte", "a\xE4" "b", "a?b"},
-        {"StrayContinuationByte", "a\x80" "b", "a?b"},
+        {"TruncatedSequenceKeepsNextByte", "a\xE4\x62", "a?b"},
+        {"StrayContinuationByte", "a\x80\x62", "a?b"},
         {"SequenceCutAtEnd", "a\xE4\xBD", "a?"},
     };
     for (const Row& row : rows) {
@@ -85,7 +86,10 @@ TEST(Cp936, CharactersTheCodePageLacksBecomeOneQuestionMarkEach)
     }
 }
 
-const Text* externalPrefixAddress() { return &MORVALE_TEXT("你的外网IP地址是："); }
+const Text* externalPrefixAddress()
+{
+    return &MORVALE_TEXT("你的外网IP地址是：");
+}
 
 TEST(Cp936, MacroConvertsOnceAndKeepsTheText)
 {

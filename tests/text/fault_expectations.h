@@ -17,8 +17,14 @@ constexpr int kFaultStatus = 255;
 inline constexpr std::string_view kServiceReleased = "service released";
 inline constexpr std::string_view kExitNotificationRan = "exit notification ran";
 
-inline void recordServiceRelease() { recordEvent(kServiceReleased); }
-inline void recordExitNotification() { recordEvent(kExitNotificationRan); }
+inline void recordServiceRelease()
+{
+    recordEvent(kServiceReleased);
+}
+inline void recordExitNotification()
+{
+    recordEvent(kExitNotificationRan);
+}
 
 /// Inside a child: registers a service release and an exit notification, both of
 /// which report to the parent, the way start-up registers its own.

@@ -25,7 +25,7 @@ std::string repeated(std::string_view unit, std::size_t times)
 class LargeText : public ::testing::Test {
 protected:
     // Each unit is one Chinese character, two letters and a line-break tag.
-    static void SetUpTestSuite() { s_page = new Text(repeated("\xD6\xD0" "ab<Br>", kUnits) + "END"); }
+    static void SetUpTestSuite() { s_page = new Text(repeated("\xD6\xD0\x61b<Br>", kUnits) + "END"); }
     static void TearDownTestSuite()
     {
         delete s_page;
@@ -46,15 +46,15 @@ TEST_F(LargeText, FindsMarkerAtTheVeryEnd)
 TEST_F(LargeText, NeverMatchesOnASecondByte)
 {
     // D0 61 occurs in every unit, but only as a second byte followed by a letter.
-    EXPECT_EQ(findText(page(), Text("\xD0" "a"), 1, true), -1);
-    EXPECT_EQ(replaceSubtext(page(), Text("\xD0" "a"), Text(), 1, -1, false), page());
+    EXPECT_EQ(findText(page(), Text("\xD0\x61"), 1, true), -1);
+    EXPECT_EQ(replaceSubtext(page(), Text("\xD0\x61"), Text(), 1, -1, false), page());
 }
 
 TEST_F(LargeText, RemovesEveryTagInOnePass)
 {
     const Text cleaned = replaceSubtext(page(), Text("<bR>"), Text(), 1, -1, false);
     EXPECT_EQ(cleaned.length(), static_cast<Int>(kUnits * 4 + 3));
-    EXPECT_TRUE(cleaned == Text(repeated("\xD6\xD0" "ab", kUnits) + "END"));
+    EXPECT_TRUE(cleaned == Text(repeated("\xD6\xD0\x61b", kUnits) + "END"));
 }
 
 } // namespace

@@ -35,7 +35,8 @@ constexpr std::size_t kSlackBytes = 16u << 20;
 std::string allocationBox(unsigned long long bytes)
 {
     return std::string(
-        utf8ToCp936("运行时出错!\r\n\r\n错误信息：分配 " + std::to_string(bytes) + " 字节内存失败!\r\n").view());
+        utf8ToCp936("运行时出错!\r\n\r\n错误信息：分配 " + std::to_string(bytes) + " 字节内存失败!\r\n")
+            .view());
 }
 
 TEST(MemoryFault, TextLongerThanThirtyTwoBitLengthsEndsInFault)
@@ -44,8 +45,8 @@ TEST(MemoryFault, TextLongerThanThirtyTwoBitLengthsEndsInFault)
     const test::ChildOutcome outcome = test::runInChild([] {
         const Text p(std::string(kPartBytes, 'a'));
         test::registerShutdownWatchers();
-        const Text joined = concatText(p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p,
-                                       p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p);
+        const Text joined = concatText(p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p,
+                                       p, p, p, p, p, p, p, p, p);
         test::recordEvent("joined " + std::to_string(joined.length()));
     });
     test::expectFault(outcome, allocationBox(33ULL * kPartBytes));

@@ -11,7 +11,10 @@
 namespace morvale {
 namespace {
 
-Text t(std::string_view bytes) { return Text(bytes); }
+Text t(std::string_view bytes)
+{
+    return Text(bytes);
+}
 
 TEST(TextList, IndexesFromOne)
 {
@@ -51,8 +54,9 @@ TEST(TextList, IndexOutsideTheEntriesEndsInFault)
             const Text& entry = list.at(row.index);
             test::recordEvent("indexing returned " + std::string(entry.view()));
         });
-        test::expectFault(outcome, std::string(runtimeFaultBoxText(row.expectedCode,
-                                                                   runtimeFaultText(row.expectedCode)).view()));
+        test::expectFault(
+            outcome,
+            std::string(runtimeFaultBoxText(row.expectedCode, runtimeFaultText(row.expectedCode)).view()));
     }
 }
 

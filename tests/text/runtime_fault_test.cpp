@@ -37,15 +37,17 @@ std::vector<FaultRow> faultRows()
          "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
         {"StartupMessageWithoutCode", 0, startup, [startup] { raiseRuntimeFault(startup, 0); },
          "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
-        {"AllocationOfHundredBytes", 0, utf8ToCp936("分配 100 字节内存失败!"), [] { raiseAllocationFault(100); },
-         "运行时出错!\r\n\r\n错误信息：分配 100 字节内存失败!\r\n"},
+        {"AllocationOfHundredBytes", 0, utf8ToCp936("分配 100 字节内存失败!"),
+         [] { raiseAllocationFault(100); }, "运行时出错!\r\n\r\n错误信息：分配 100 字节内存失败!\r\n"},
         {"AllocationBeyondThirtyTwoBits", 0, utf8ToCp936("分配 5000000000 字节内存失败!"),
          [] { raiseAllocationFault(5'000'000'000ULL); },
          "运行时出错!\r\n\r\n错误信息：分配 5000000000 字节内存失败!\r\n"},
         {"CodeWithoutTableEntry", 2, Text(), [] { raiseRuntimeFault(2); },
          "运行时出错!\r\n\r\n错误代码：2\r\n\r\n"},
-        {"NegativeCode", -1, Text(), [] { raiseRuntimeFault(-1); }, "运行时出错!\r\n\r\n错误代码：-1\r\n\r\n"},
-        {"MessageAndCode", 7, Text(std::string_view("disk")), [] { raiseRuntimeFault(Text(std::string_view("disk")), 7); },
+        {"NegativeCode", -1, Text(), [] { raiseRuntimeFault(-1); },
+         "运行时出错!\r\n\r\n错误代码：-1\r\n\r\n"},
+        {"MessageAndCode", 7, Text(std::string_view("disk")),
+         [] { raiseRuntimeFault(Text(std::string_view("disk")), 7); },
          "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：disk\r\n"},
         {"NeitherCodeNorMessage", 0, Text(), [] { raiseRuntimeFault(Text(), 0); }, "运行时出错!\r\n\r\n"},
     };
@@ -114,11 +116,15 @@ TEST(RaiseRuntimeFault, DefaultPresenterWritesUtf8ToStandardError)
     });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
-    EXPECT_EQ(outcome.box, "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n");
+    EXPECT_EQ(outcome.box,
+              "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n");
     EXPECT_EQ(outcome.events, std::string(test::kServiceReleased) + "\n");
 }
 
-void throwingPresenter(const Text&) { throw std::runtime_error("no display"); }
+void throwingPresenter(const Text&)
+{
+    throw std::runtime_error("no display");
+}
 
 void presenterThatFaultsAgain(const Text& boxText)
 {
@@ -148,7 +154,7 @@ TEST(RaiseRuntimeFault, FaultWhileShowingTheBoxEndsAtOnce)
     EXPECT_FALSE(outcome.hung);
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
-    EXPECT_EQ(outcome.box, runtimeFaultBoxText(1, runtimeFaultText(1)).c_str());  // shown once, not twice
+    EXPECT_EQ(outcome.box, runtimeFaultBoxText(1, runtimeFaultText(1)).c_str()); // shown once, not twice
     EXPECT_EQ(outcome.events, "");
 }
 

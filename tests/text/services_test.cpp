@@ -9,15 +9,21 @@ namespace {
 
 std::string g_released;
 
-void releaseClient() { g_released += "client;"; }
-void releaseSockets() { g_released += "sockets;"; }
+void releaseClient()
+{
+    g_released += "client;";
+}
+void releaseSockets()
+{
+    g_released += "sockets;";
+}
 
 TEST(Services, ReleasedOnceInReverseOrderOfRegistration)
 {
     g_released.clear();
     registerServiceRelease(&releaseSockets);
     registerServiceRelease(&releaseClient);
-    registerServiceRelease(&releaseSockets);  // registering twice releases once
+    registerServiceRelease(&releaseSockets); // registering twice releases once
     registerServiceRelease(nullptr);
     releaseServices();
     EXPECT_EQ(g_released, "client;sockets;");

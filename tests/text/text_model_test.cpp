@@ -33,7 +33,8 @@ bool modelEqual(unsigned char a, unsigned char b, bool ignoreCase)
 bool modelMatchesAt(std::string_view text, std::size_t pos, std::string_view sub, bool ignoreCase)
 {
     for (std::size_t i = 0; i < sub.size(); ++i) {
-        if (!modelEqual(static_cast<unsigned char>(text[pos + i]), static_cast<unsigned char>(sub[i]), ignoreCase))
+        if (!modelEqual(static_cast<unsigned char>(text[pos + i]), static_cast<unsigned char>(sub[i]),
+                        ignoreCase))
             return false;
     }
     return true;
@@ -143,8 +144,9 @@ TEST(TextModel, FindTextAgreesWithTheRules)
         const Int found = findText(Text(text), Text(sub), start, ignoreCase);
         if (found != expected) {
             ++reported;
-            ADD_FAILURE() << "text [" << test::toHex(text) << "] sub [" << test::toHex(sub) << "] start " << start
-                          << " ignoreCase " << ignoreCase << ": got " << found << ", expected " << expected;
+            ADD_FAILURE() << "text [" << test::toHex(text) << "] sub [" << test::toHex(sub) << "] start "
+                          << start << " ignoreCase " << ignoreCase << ": got " << found << ", expected "
+                          << expected;
         }
     }
 }
@@ -161,13 +163,14 @@ TEST(TextModel, ReplaceSubtextAgreesWithTheRules)
         const Int count = generate.pick(-1, 3);
         const bool caseSensitive = generate.pick(0, 1) == 1;
         const std::string expected = modelReplace(text, sub, replacement, start, count, caseSensitive);
-        const Text result = replaceSubtext(Text(text), Text(sub), Text(replacement), start, count, caseSensitive);
+        const Text result =
+            replaceSubtext(Text(text), Text(sub), Text(replacement), start, count, caseSensitive);
         if (result.view() != expected) {
             ++reported;
-            ADD_FAILURE() << "text [" << test::toHex(text) << "] sub [" << test::toHex(sub) << "] replacement ["
-                          << test::toHex(replacement) << "] start " << start << " count " << count
-                          << " caseSensitive " << caseSensitive << ":\n got      [" << test::toHex(result.view())
-                          << "]\n expected [" << test::toHex(expected) << "]";
+            ADD_FAILURE() << "text [" << test::toHex(text) << "] sub [" << test::toHex(sub)
+                          << "] replacement [" << test::toHex(replacement) << "] start " << start << " count "
+                          << count << " caseSensitive " << caseSensitive << ":\n got      ["
+                          << test::toHex(result.view()) << "]\n expected [" << test::toHex(expected) << "]";
         }
     }
 }

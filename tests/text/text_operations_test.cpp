@@ -1,5 +1,5 @@
-// Tables of named cases for the text operations. Byte strings are C literals split
-// where a hexadecimal escape meets a letter ("\xD6" "a" is the two bytes D6 61).
+// Tables of named cases for the text operations. Byte strings are C literals; a
+// letter right after a hexadecimal escape is an escape too ("\xD6\x61" is D6 61).
 
 #include "byte_literals.h"
 #include "text/text.h"
@@ -20,7 +20,10 @@ using test::toHex;
 constexpr Int kMin = std::numeric_limits<Int>::min();
 constexpr Int kMax = std::numeric_limits<Int>::max();
 
-Text t(std::string_view bytes) { return Text(bytes); }
+Text t(std::string_view bytes)
+{
+    return Text(bytes);
+}
 
 // Lengths, positions and counts are 32-bit signed everywhere.
 static_assert(std::is_same_v<Int, std::int32_t>);
@@ -57,8 +60,8 @@ TEST(TextLength, CountsBytesNotCharacters)
 {
     EXPECT_EQ(textLength(Text()), 0);
     EXPECT_EQ(textLength(t("a")), 1);
-    EXPECT_EQ(textLength(t("\xD6\xD0" "a")), 3);  // one Chinese character and one letter
-    EXPECT_EQ(textLength(t("\xB0")), 1);           // a lone lead byte still counts
+    EXPECT_EQ(textLength(t("\xD6\xD0\x61")), 3); // one Chinese character and one letter
+    EXPECT_EQ(textLength(t("\xB0")), 1);         // a lone lead byte still counts
 }
 
 TEST(TextValue, ConstructionStopsAtNulAndCopiesAreEqualAndIndependent)
@@ -73,7 +76,7 @@ TEST(TextValue, ConstructionStopsAtNulAndCopiesAreEqualAndIndependent)
     Text assigned;
     assigned = cut;
     EXPECT_EQ(assigned, cut);
-    assigned = assigned;  // self-assignment keeps the value
+    assigned = assigned; // self-assignment keeps the value
     EXPECT_EQ(assigned.view(), "ab");
 }
 
@@ -108,26 +111,26 @@ TEST(FindText, Table)
         {"EmptySubWithStartBeyondEnd", "abc", "", 4, false, -1},
         {"EmptySubOnEmptyText", "", "", 1, false, -1},
         // A byte of 0x80 or above and the byte after it are one character.
-        {"SecondByteIsNotACandidate", "\xB0" "@A@", "@", 1, false, 4},
-        {"RegionStartDecidesCharacters", "\xB0" "@A@", "@", 2, false, 2},
-        {"SubMayStartWithLeadByte", "a\xB0" "@", "\xB0", 1, false, 2},
+        {"SecondByteIsNotACandidate", "\xB0@A@", "@", 1, false, 4},
+        {"RegionStartDecidesCharacters", "\xB0@A@", "@", 2, false, 2},
+        {"SubMayStartWithLeadByte", "a\xB0@", "\xB0", 1, false, 2},
         {"SubStraddlingTwoCharactersIsMissed", "\xD6\xD0\xCE\xC4", "\xD0\xCE", 1, false, -1},
         {"TwoByteSubOnCharacter", "a\xD6\xD0\xCE\xC4", "\xCE\xC4", 1, false, 4},
         {"LeadByteAtEndEndsSearch", "a\xB0", "z", 1, false, -1},
         {"LoneLeadByteAtEndEndsSearch", "\xB0", "\x01", 1, false, -1},
         {"LeadByteAtEndStillMatches", "a\xB0", "\xB0", 1, false, 2},
-        {"SecondByteOfLastCharacterSkipped", "ab\xB0" "c", "c", 1, false, -1},
+        {"SecondByteOfLastCharacterSkipped", "ab\xB0\x63", "c", 1, false, -1},
         // Case folding maps A-Z only, on every byte, second bytes included.
         {"IgnoreCaseMatchesOtherCase", "IP", "ip", 1, true, 1},
         {"CaseSensitiveMissesOtherCase", "IP", "ip", 1, false, -1},
-        {"IgnoreCaseFoldsSecondByte", "\xD6" "A", "\xD6" "a", 1, true, 1},
-        {"IgnoreCaseFoldsSecondByteOfSub", "\xD6" "a", "\xD6" "A", 1, true, 1},
-        {"CaseSensitiveKeepsSecondByte", "\xD6" "A", "\xD6" "a", 1, false, -1},
+        {"IgnoreCaseFoldsSecondByte", "\xD6\x41", "\xD6\x61", 1, true, 1},
+        {"IgnoreCaseFoldsSecondByteOfSub", "\xD6\x61", "\xD6\x41", 1, true, 1},
+        {"CaseSensitiveKeepsSecondByte", "\xD6\x41", "\xD6\x61", 1, false, -1},
         {"IgnoreCaseLeftmostMatch", "xaBcAbC", "ABC", 1, true, 2},
         {"AtSignIsNotBacktick", "@", "`", 1, true, -1},
         {"BracketIsNotBrace", "[", "{", 1, true, -1},
-        {"HighBytesNotFolded", "\xC1" "a", "\xE1" "a", 1, true, -1},
-        {"IgnoreCaseUsesSameStepping", "\xB0" "aA", "a", 1, true, 3},
+        {"HighBytesNotFolded", "\xC1\x61", "\xE1\x61", 1, true, -1},
+        {"IgnoreCaseUsesSameStepping", "\xB0\x61A", "a", 1, true, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -159,8 +162,8 @@ TEST(TextLeft, Table)
         {"CountAboveLength", "abc", 4, "abc"},
         {"LargestCount", "abc", kMax, "abc"},
         {"EmptyText", "", 3, ""},
-        {"CutsCharacterInHalf", "\xD6\xD0" "a", 1, "\xD6"},
-        {"KeepsWholeCharacter", "\xD6\xD0" "a", 2, "\xD6\xD0"},
+        {"CutsCharacterInHalf", "\xD6\xD0\x61", 1, "\xD6"},
+        {"KeepsWholeCharacter", "\xD6\xD0\x61", 2, "\xD6\xD0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -219,7 +222,7 @@ TEST(ReplaceSubtext, Table)
         {"RemovalDoesNotMatchAgain", "aabb", "ab", "", 1, -1, true, "ab"},
         {"OccurrencesDoNotOverlap", "aaa", "aa", "b", 1, -1, true, "ba"},
         {"ReplacementNotSearchedAgain", "xax", "x", "xx", 1, -1, true, "xxaxx"},
-        {"ReplacementWithChineseCharacter", "a<b>b", "<b>", "\xD6\xD0", 1, -1, true, "a\xD6\xD0" "b"},
+        {"ReplacementWithChineseCharacter", "a<b>b", "<b>", "\xD6\xD0", 1, -1, true, "a\xD6\xD0\x62"},
         {"CountOne", "ababab", "ab", "X", 1, 1, true, "Xabab"},
         {"CountTwo", "ababab", "ab", "X", 1, 2, true, "XXab"},
         {"CountAboveMatches", "ababab", "ab", "X", 1, 10, true, "XXX"},
@@ -238,15 +241,15 @@ TEST(ReplaceSubtext, Table)
         {"SubLongerThanTextCopies", "ab", "abc", "X", 1, -1, true, "ab"},
         {"ShortTailCopied", "abcab", "abc", "", 1, -1, true, "ab"},
         // Characters: a byte of 0x80 or above takes the byte after it along.
-        {"SecondByteNotReplaced", "\xB0" "@A@", "@", "", 1, -1, true, "\xB0" "@A"},
+        {"SecondByteNotReplaced", "\xB0@A@", "@", "", 1, -1, true, "\xB0@A"},
         {"TrailingLeadByteCopied", "ab\xB0", "b", "", 1, -1, true, "a\xB0"},
         {"LoneTrailingLeadByteCopied", "a\xB0", "z", "", 1, -1, true, "a\xB0"},
         {"TrailingLeadByteCanMatch", "a\xB0", "\xB0", "", 1, -1, true, "a"},
-        {"ScanResumesBehindMatchedBytes", "\xB0" "a\xB0", "\xB0", "", 1, -1, true, "a"},
+        {"ScanResumesBehindMatchedBytes", "\xB0\x61\xB0", "\xB0", "", 1, -1, true, "a"},
         {"StraddlingSubNotReplaced", "\xD6\xD0\xCE\xC4", "\xD0\xCE", "", 1, -1, false, "\xD6\xD0\xCE\xC4"},
-        {"IgnoreCaseFoldsSecondByte", "\xD6" "Aa", "\xD6" "a", "", 1, -1, false, "a"},
-        {"CaseSensitiveKeepsSecondByte", "\xD6" "Aa", "\xD6" "a", "", 1, -1, true, "\xD6" "Aa"},
-        {"HighBytesNotFolded", "\xC1" "a", "\xE1" "a", "", 1, -1, false, "\xC1" "a"},
+        {"IgnoreCaseFoldsSecondByte", "\xD6\x41a", "\xD6\x61", "", 1, -1, false, "a"},
+        {"CaseSensitiveKeepsSecondByte", "\xD6\x41a", "\xD6\x61", "", 1, -1, true, "\xD6\x41a"},
+        {"HighBytesNotFolded", "\xC1\x61", "\xE1\x61", "", 1, -1, false, "\xC1\x61"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -254,7 +257,7 @@ TEST(ReplaceSubtext, Table)
         const Text result =
             replaceSubtext(text, t(row.sub), t(row.replacement), row.start, row.count, row.caseSensitive);
         EXPECT_EQ(toHex(result.view()), toHex(row.expected));
-        EXPECT_EQ(text.view(), row.text);  // the argument is left unchanged
+        EXPECT_EQ(text.view(), row.text); // the argument is left unchanged
     }
 }
 
