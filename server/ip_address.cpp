@@ -56,7 +56,7 @@ std::uint32_t IpAddress::v4() const
 std::optional<IpAddress> parseIpAddress(std::string_view text)
 {
     text = trimBlanks(text);
-    if (text.empty() || text.size() >= kMaxAddressText)
+    if (text.empty() || text.size() >= kMaxAddressText || text.find('\0') != std::string_view::npos)
         return std::nullopt;
     char buffer[kMaxAddressText];
     std::memcpy(buffer, text.data(), text.size());
