@@ -25,7 +25,7 @@ std::string repeated(std::string_view unit, std::size_t times)
 class LargeText : public ::testing::Test {
 protected:
     // Each unit is one Chinese character, two letters and a line-break tag.
-    static void SetUpTestSuite() { s_page = new Text(repeated("\xD6\xD0\x61b<Br>", kUnits) + "END"); }
+    static void SetUpTestSuite() { s_page = new Text(repeated("\xD6\xD0\x61\x62<Br>", kUnits) + "END"); }
     static void TearDownTestSuite()
     {
         delete s_page;
@@ -54,7 +54,7 @@ TEST_F(LargeText, RemovesEveryTagInOnePass)
 {
     const Text cleaned = replaceSubtext(page(), Text("<bR>"), Text(), 1, -1, false);
     EXPECT_EQ(cleaned.length(), static_cast<Int>(kUnits * 4 + 3));
-    EXPECT_TRUE(cleaned == Text(repeated("\xD6\xD0\x61b", kUnits) + "END"));
+    EXPECT_TRUE(cleaned == Text(repeated("\xD6\xD0\x61\x62", kUnits) + "END"));
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST(FindText, Table)
         {"AtSignIsNotBacktick", "@", "`", 1, true, -1},
         {"BracketIsNotBrace", "[", "{", 1, true, -1},
         {"HighBytesNotFolded", "\xC1\x61", "\xE1\x61", 1, true, -1},
-        {"IgnoreCaseUsesSameStepping", "\xB0\x61A", "a", 1, true, 3},
+        {"IgnoreCaseUsesSameStepping", "\xB0\x61\x41", "a", 1, true, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -247,8 +247,8 @@ TEST(ReplaceSubtext, Table)
         {"TrailingLeadByteCanMatch", "a\xB0", "\xB0", "", 1, -1, true, "a"},
         {"ScanResumesBehindMatchedBytes", "\xB0\x61\xB0", "\xB0", "", 1, -1, true, "a"},
         {"StraddlingSubNotReplaced", "\xD6\xD0\xCE\xC4", "\xD0\xCE", "", 1, -1, false, "\xD6\xD0\xCE\xC4"},
-        {"IgnoreCaseFoldsSecondByte", "\xD6\x41a", "\xD6\x61", "", 1, -1, false, "a"},
-        {"CaseSensitiveKeepsSecondByte", "\xD6\x41a", "\xD6\x61", "", 1, -1, true, "\xD6\x41a"},
+        {"IgnoreCaseFoldsSecondByte", "\xD6\x41\x61", "\xD6\x61", "", 1, -1, false, "a"},
+        {"CaseSensitiveKeepsSecondByte", "\xD6\x41\x61", "\xD6\x61", "", 1, -1, true, "\xD6\x41\x61"},
         {"HighBytesNotFolded", "\xC1\x61", "\xE1\x61", "", 1, -1, false, "\xC1\x61"},
     };
     for (const Row& row : rows) {
