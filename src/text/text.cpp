@@ -2,9 +2,15 @@
 
 #include "text/runtime_fault.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace morvale {
 
@@ -34,6 +40,10 @@ namespace {
 
 constexpr unsigned char kFirstWideByte = 0x80;
 
+/// Matches a replacement remembers between its counting and building passes; bounds
+/// the memory a text of tiny repeated matches can claim (8 bytes a match).
+constexpr std::size_t kRememberedMatches = std::size_t{1} << 16;
+
 inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*p); }
 
 /// Bytes a character starting with `lead` occupies.
@@ -53,6 +63,79 @@ bool equalFolded(const char* a, const char* b, std::size_t n)
     return true;
 }
 
+bool equalAt(const char* at, std::string_view needle, bool ignoreCase)
+{
+    return ignoreCase ? equalFolded(at, needle.data(), needle.size())
+                      : std::memcmp(at, needle.data(), needle.size()) == 0;
+}
+
+#if defined(__SSE2__)
+
+/// The block scan looks at this many candidates at once: one bit each in a 64-bit mask.
+constexpr std::size_t kBlockBytes = 64;
+
+/// Finds the bytes equal to one byte of the sub-text in 16 bytes. When case is
+/// ignored and the byte is a letter, setting bit 0x20 of each byte first makes
+/// both cases of that letter equal to its lower case, and no other byte.
+class ByteMatcher {
+public:
+    ByteMatcher(unsigned char byte, bool ignoreCase)
+    {
+        const unsigned char lower = ignoreCase ? foldAscii(byte) : byte;
+        const bool letter = ignoreCase && lower >= 'a' && lower <= 'z';
+        m_target = _mm_set1_epi8(static_cast<char>(lower));
+        m_caseBit = _mm_set1_epi8(static_cast<char>(letter ? 0x20 : 0));
+    }
+
+    std::uint64_t match(__m128i bytes) const
+    {
+        const __m128i equal = _mm_cmpeq_epi8(_mm_or_si128(bytes, m_caseBit), m_target);
+        return static_cast<unsigned>(_mm_movemask_epi8(equal));
+    }
+
+private:
+    __m128i m_target;
+    __m128i m_caseBit;
+};
+
+/// Masks of one block: bit i stands for the byte at offset i.
+struct BlockMasks {
+    std::uint64_t high;      ///< bytes of 0x80 or above
+    std::uint64_t candidate; ///< first byte matches here and last byte n - 1 further on
+};
+
+BlockMasks blockMasks(const char* block, std::size_t lastOffset, const ByteMatcher& first, const ByteMatcher& last)
+{
+    BlockMasks masks{0, 0};
+    for (std::size_t part = 0; part < kBlockBytes / 16; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const __m128i lastBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + lastOffset + 16 * part));
+        const unsigned shift = static_cast<unsigned>(16 * part);
+        masks.high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes))) << shift;
+        masks.candidate |= (first.match(bytes) & last.match(lastBytes)) << shift;
+    }
+    return masks;
+}
+
+/// Mask of the second bytes of two-byte characters in a block, from its high bytes.
+/// `carry` is 1 when the block's first byte is a second byte, and comes out as 1
+/// when the next block's first byte is. A high byte that is itself a second byte
+/// starts nothing, so in a run of high bytes every other one is a second byte,
+/// counted from the run's first lead; the carry of an addition finds where each
+/// run starts without a loop over its bytes.
+std::uint64_t secondBytes(std::uint64_t high, std::uint64_t& carry)
+{
+    constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+    const std::uint64_t leads = high & ~carry;
+    const std::uint64_t followsLead = (leads << 1) | carry;
+    const std::uint64_t oddRunStarts = leads & ~kEvenBits & ~followsLead;
+    std::uint64_t evenRunStarts = 0;
+    carry = __builtin_add_overflow(oddRunStarts, leads, &evenRunStarts) ? 1 : 0;
+    return (kEvenBits ^ (evenRunStarts << 1)) & followsLead;
+}
+
+#endif
+
 /// Scans `hay` from `from` candidate by candidate (whole characters) for `needle`.
 /// Returns the 0-based offset of the first match, or npos.
 std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view needle, bool ignoreCase)
@@ -62,21 +145,35 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
     if (n == 0 || from >= total || total - from < n)
         return std::string_view::npos;
     const char* base = hay.data();
-    const unsigned char first = byteAt(needle.data());
-    const unsigned char firstFolded = foldAscii(first);
     std::size_t pos = from;
+#if defined(__SSE2__)
+    // Whole blocks first: a candidate is a character start whose byte matches the
+    // sub-text's first byte and whose byte n - 1 further on matches its last byte;
+    // only candidates are compared in full. Every block ends at or before the
+    // last candidate that still leaves room for the sub-text.
+    const ByteMatcher first(byteAt(needle.data()), ignoreCase);
+    const ByteMatcher last(byteAt(needle.data() + n - 1), ignoreCase);
+    std::uint64_t carry = 0;
+    while (total - pos >= kBlockBytes + n - 1) {
+        const BlockMasks masks = blockMasks(base + pos, n - 1, first, last);
+        const std::uint64_t seconds = secondBytes(masks.high, carry);
+        std::uint64_t candidates = masks.candidate & ~seconds;
+        while (candidates != 0) {
+            const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(candidates));
+            if (equalAt(base + at, needle, ignoreCase))
+                return at;
+            candidates &= candidates - 1;
+        }
+        pos += kBlockBytes;
+    }
+    pos += carry;
+#endif
     // A lead byte that is the last byte of the text steps past the end: `pos < total`
     // ends the search there instead of letting `total - pos` wrap around.
     while (pos < total && total - pos >= n) {
-        const unsigned char c = byteAt(base + pos);
-        const bool firstMatches = ignoreCase ? foldAscii(c) == firstFolded : c == first;
-        if (firstMatches) {
-            const bool rest = ignoreCase ? equalFolded(base + pos + 1, needle.data() + 1, n - 1)
-                                         : std::memcmp(base + pos + 1, needle.data() + 1, n - 1) == 0;
-            if (rest)
-                return pos;
-        }
-        pos += characterWidth(c);
+        if (equalAt(base + pos, needle, ignoreCase))
+            return pos;
+        pos += characterWidth(byteAt(base + pos));
     }
     return std::string_view::npos;
 }
@@ -155,11 +252,17 @@ Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement, 
 
     // Count first so the result is allocated once at its final size. After a match the
     // scan resumes right behind the matched bytes, as the building pass below does.
+    // The first matches are remembered so the building pass need not scan for them
+    // again; past kRememberedMatches it scans on from the last remembered one.
+    std::vector<std::size_t> remembered;
     std::size_t matches = 0;
-    for (std::size_t pos = scanFor(hay, from, needle, ignoreCase);
-         pos != std::string_view::npos && matches < limit;
-         pos = scanFor(hay, pos + needle.size(), needle, ignoreCase))
-        ++matches;
+    for (std::size_t pos = scanFor(hay, from, needle, ignoreCase); pos != std::string_view::npos;
+         pos = scanFor(hay, pos + needle.size(), needle, ignoreCase)) {
+        if (remembered.size() < kRememberedMatches)
+            remembered.push_back(pos);
+        if (++matches == limit)
+            break;
+    }
     if (matches == 0)
         return text;
 
@@ -168,7 +271,7 @@ Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement, 
     builder.append(hay.substr(0, from));
     std::size_t copied = from;
     for (std::size_t done = 0; done < matches; ++done) {
-        const std::size_t pos = scanFor(hay, copied, needle, ignoreCase);
+        const std::size_t pos = done < remembered.size() ? remembered[done] : scanFor(hay, copied, needle, ignoreCase);
         builder.append(hay.substr(copied, pos - copied));
         builder.append(replacement.view());
         copied = pos + needle.size();
