@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, ASan and UBSan in a build folder of
+# their own, and runs each for SECONDS from its committed seed corpus:
+#
+#   bash fuzz/run.sh [SECONDS] [TARGET...]     (default: 60 seconds, every target)
+#
+# New inputs found go to build/fuzz/corpus/<target>, never into the committed
+# seeds; a crash leaves its input in build/fuzz/artifacts/ and fails the script.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-60}
+shift || true
+build="$top/build/fuzz"
+jobs=${MORVALE_FUZZ_JOBS:-2}
+
+all_targets=()
+for dir in "$top"/fuzz/corpus/*/; do
+  all_targets+=("$(basename "$dir")")
+done
+if (($#)); then
+  targets=("$@")
+else
+  targets=("${all_targets[@]}")
+fi
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+  -DMORVALE_FUZZ=ON -DMORVALE_SANITIZE=ON -DMORVALE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+status=0
+for target in "${targets[@]}"; do
+  work="$build/corpus/$target"
+  artifacts="$build/artifacts/$target/"
+  mkdir -p "$work" "$artifacts"
+  echo "fuzz: $target for ${seconds}s"
+  # Findings go to the working corpus; the committed seeds are only read.
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts" \
+      "$work" "$top/fuzz/corpus/$target" >"$build/$target.log" 2>&1; then
+    echo "fuzz: $target FAILED; the log is $build/$target.log" >&2
+    tail -n 40 "$build/$target.log" >&2
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/$target.log" | sed "s/^/  /"
+  fi
+done
+exit $status
