@@ -16,9 +16,6 @@
 namespace morvale {
 namespace {
 
-// A page the recipes read is a few kilobytes; a server that sends without end must
-// not be able to exhaust memory. The fetch stops here and keeps what it has.
-constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
 // The one header line the request adds of its own.
 constexpr const char* kAcceptHeader = "Accept: */*";
 

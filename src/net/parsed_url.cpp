@@ -1,6 +1,7 @@
 #include "net/parsed_url.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace morvale {
 namespace {
@@ -20,10 +21,23 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags = 
     return text;
 }
 
+// libcurl forgives "http:/host" and "http:///host"; an absolute URL here has its
+// scheme, then "//" and a host, and nothing is read into a text that lacks them.
+bool hasAuthority(std::string_view url)
+{
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    const std::string_view rest = url.substr(colon + 1);
+    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+}
+
 } // namespace
 
 std::optional<ParsedUrl> parseUrl(const Text& url)
 {
+    if (!hasAuthority(url.view()))
+        return std::nullopt;
     CurlUrl handle(curl_url());
     if (!handle)
         return std::nullopt;

@@ -1,0 +1,388 @@
+#include "net/http_read_file.h"
+#include "net/internet_client.h"
+#include "support/http_test_server.h"
+#include "text/services.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace morvale {
+namespace {
+
+using testing::headerLines;
+using testing::HttpTestServer;
+using testing::requestLine;
+using testing::ResponseEnding;
+using testing::ScriptedResponse;
+
+constexpr const char* kUserAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+class HttpReadFileTest : public ::testing::Test {
+protected:
+    Bytes fetch(const std::string& target) { return httpReadFile(Text(m_server.url(target))); }
+
+    HttpTestServer m_server;
+};
+
+std::string bytesOf(const Bytes& bytes) { return std::string(bytes.view()); }
+
+// A loopback port on which nothing listens: bound, never listened on, so a
+// connection is refused for as long as the socket is held.
+class ClosedPort {
+public:
+    ClosedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "cannot reserve a loopback port";
+        m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(m_fd); }
+    std::uint16_t port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+};
+
+TEST_F(HttpReadFileTest, SendsTheFixedRequestAndReturnsTheBody)
+{
+    m_server.setResponse("/ip2city.asp", ScriptedResponse::ok("<html>page</html>"));
+
+    EXPECT_EQ(bytesOf(fetch("/ip2city.asp")), "<html>page</html>");
+
+    const auto requests = m_server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requestLine(requests[0]), "GET /ip2city.asp HTTP/1.0");
+    // Exactly these header lines: one Accept, no referrer, cookie, encoding or body.
+    const std::vector<std::string> expected = {"Host: " + m_server.hostPort(), kUserAgentLine, "Accept: */*"};
+    EXPECT_EQ(headerLines(requests[0]), expected);
+}
+
+struct TargetCase {
+    const char* name;
+    std::string urlTail; // behind "http://127.0.0.1:port"
+    std::string requestLine;
+};
+
+class RequestTargetTest : public HttpReadFileTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(RequestTargetTest, SendsTheTargetByteForByte)
+{
+    const TargetCase& row = GetParam();
+    m_server.setDefaultResponse(ScriptedResponse::ok("answer"));
+
+    EXPECT_EQ(bytesOf(fetch(row.urlTail)), "answer");
+
+    const auto requests = m_server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requestLine(requests[0]), row.requestLine);
+}
+
+const TargetCase kTargetCases[] = {
+    {"FragmentNeverSent", "/page?x=1#part", "GET /page?x=1 HTTP/1.0"},
+    {"FragmentOnly", "/page#", "GET /page HTTP/1.0"},
+    {"QuotesAndAngleBracketsUnescaped", "/templates/ipv6man/?id='ipv6'/></iframe>",
+     "GET /templates/ipv6man/?id='ipv6'/></iframe> HTTP/1.0"},
+    {"DotSegmentsResolved", "/a/b/../c/./d.asp", "GET /a/c/d.asp HTTP/1.0"},
+    {"DotSegmentsInQueryKept", "/a?u=/x/../y", "GET /a?u=/x/../y HTTP/1.0"},
+    {"EscapesKeptAsWritten", "/a%20b?c=%3C", "GET /a%20b?c=%3C HTTP/1.0"},
+    {"NoPathAsksForRoot", "", "GET / HTTP/1.0"},
+    {"Cp936BytesInQueryRaw", "/ip?q=\xb2\xe2", "GET /ip?q=\xb2\xe2 HTTP/1.0"},
+    {"QuotesInPathRaw", "/a'b\"c<d>/e", "GET /a'b\"c<d>/e HTTP/1.0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RequestTargetTest, ::testing::ValuesIn(kTargetCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HttpReadFileTest, ConnectsToTheExplicitPort)
+{
+    // The server's port is never 80, so reaching it at all shows the port was used;
+    // the Host header carries it too.
+    m_server.setResponse("/", ScriptedResponse::ok("here"));
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_server.port()) + "/";
+
+    EXPECT_EQ(bytesOf(httpReadFile(Text(url))), "here");
+    ASSERT_EQ(m_server.requestCount(), 1u);
+    EXPECT_EQ(headerLines(m_server.requests()[0]).at(0), "Host: " + m_server.hostPort());
+}
+
+struct NothingSentCase {
+    const char* name;
+    std::string url; // "PORT" stands for the test server's port
+};
+
+class NothingSentTest : public HttpReadFileTest, public ::testing::WithParamInterface<NothingSentCase> {};
+
+TEST_P(NothingSentTest, ReturnsEmptyWithoutConnecting)
+{
+    m_server.setDefaultResponse(ScriptedResponse::ok("must not be fetched"));
+    std::string url = GetParam().url;
+    if (const auto at = url.find("PORT"); at != std::string::npos)
+        url.replace(at, 4, std::to_string(m_server.port()));
+
+    EXPECT_TRUE(httpReadFile(Text(url)).empty());
+    EXPECT_EQ(m_server.connectionCount(), 0u);
+}
+
+const NothingSentCase kNothingSentCases[] = {
+    {"NoScheme", "127.0.0.1:PORT/page"},
+    {"NoSchemeNoPort", "localhost/page"},
+    {"HostOverLimit", "http://" + std::string(257, 'a') + "/"},
+    {"PathOverLimit", "http://127.0.0.1:PORT/" + std::string(2048, 'p')},
+    {"UserNameOverLimit", "http://" + std::string(129, 'u') + "@127.0.0.1:PORT/"},
+    {"PasswordOverLimit", "http://user:" + std::string(129, 'p') + "@127.0.0.1:PORT/"},
+    {"FtpScheme", "ftp://127.0.0.1:PORT/file"},
+    {"GopherScheme", "gopher://127.0.0.1:PORT/"},
+    {"TelnetScheme", "telnet://127.0.0.1:PORT/"},
+    {"DictScheme", "dict://127.0.0.1:PORT/d:word"},
+    {"UnknownScheme", "web://127.0.0.1:PORT/"},
+    {"SpaceInTarget", "http://127.0.0.1:PORT/a b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NothingSentTest, ::testing::ValuesIn(kNothingSentCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HttpReadFileTest, PartsAtTheirLimitsAreSent)
+{
+    m_server.setDefaultResponse(ScriptedResponse::ok("ok"));
+    const std::string path = "/" + std::string(2047, 'p');
+    const std::string user(128, 'u');
+    const std::string password(128, 'w');
+
+    EXPECT_EQ(bytesOf(fetch(path)), "ok");
+    EXPECT_EQ(bytesOf(httpReadFile(Text("http://" + user + ":" + password + "@" + m_server.hostPort() + "/"))),
+              "ok");
+
+    const auto requests = m_server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requestLine(requests[0]), "GET " + path + " HTTP/1.0");
+    EXPECT_NE(requests[1].find("\r\nAuthorization: Basic "), std::string::npos);
+}
+
+TEST_F(HttpReadFileTest, FileUrlReadsNothing)
+{
+    EXPECT_TRUE(httpReadFile(Text("file:///etc/hostname")).empty());
+    EXPECT_TRUE(httpReadFile(Text("file:///proc/self/status")).empty());
+}
+
+TEST_F(HttpReadFileTest, EmptyUrlMakesNoClient)
+{
+    releaseServices();
+    const unsigned before = InternetClient::process().creationCount();
+
+    EXPECT_TRUE(httpReadFile(Text()).empty());
+
+    EXPECT_FALSE(InternetClient::process().isOpen());
+    EXPECT_EQ(InternetClient::process().creationCount(), before);
+}
+
+TEST_F(HttpReadFileTest, RefusedConnectionGivesEmptyAndKeepsTheClient)
+{
+    const ClosedPort closed;
+    m_server.setResponse("/", ScriptedResponse::ok("alive"));
+    fetch("/");
+    const unsigned created = InternetClient::process().creationCount();
+
+    EXPECT_TRUE(httpReadFile(Text("http://127.0.0.1:" + std::to_string(closed.port()) + "/")).empty());
+
+    EXPECT_TRUE(InternetClient::process().isOpen());
+    EXPECT_EQ(bytesOf(fetch("/")), "alive");
+    EXPECT_EQ(InternetClient::process().creationCount(), created);
+}
+
+struct BodyCase {
+    const char* name;
+    ScriptedResponse response;
+    std::string expected;
+};
+
+ScriptedResponse with(ScriptedResponse response, void (*change)(ScriptedResponse&))
+{
+    change(response);
+    return response;
+}
+
+std::string pattern(std::size_t size)
+{
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < size; ++i)
+        text += static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    return text;
+}
+
+class ResponseBodyTest : public HttpReadFileTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(ResponseBodyTest, ReturnsTheBodyThatArrived)
+{
+    m_server.setResponse("/page", GetParam().response);
+    EXPECT_EQ(bytesOf(fetch("/page")), GetParam().expected);
+}
+
+const BodyCase kBodyCases[] = {
+    {"NotFoundBody",
+     with(ScriptedResponse::ok("<html>missing</html>"),
+          [](ScriptedResponse& r) {
+              r.status = 404;
+              r.reason = "Not Found";
+          }),
+     "<html>missing</html>"},
+    {"ServerErrorBody",
+     with(ScriptedResponse::ok("<html>broken</html>"),
+          [](ScriptedResponse& r) {
+              r.status = 500;
+              r.reason = "Internal Server Error";
+          }),
+     "<html>broken</html>"},
+    {"ZeroContentLength", ScriptedResponse::ok(""), ""},
+    {"ZeroBytesKept", ScriptedResponse::ok(std::string("ab\0cd\0\0e", 8)), std::string("ab\0cd\0\0e", 8)},
+    {"NoContentLength",
+     with(ScriptedResponse::ok(pattern(30000)), [](ScriptedResponse& r) { r.contentLength = false; }),
+     pattern(30000)},
+    {"LongerThanLargestChunk", ScriptedResponse::ok(pattern(300000)), pattern(300000)},
+    {"Chunked",
+     with(ScriptedResponse::ok(pattern(25000)),
+          [](ScriptedResponse& r) {
+              r.chunked = true;
+              r.chunkBytes = 1000;
+          }),
+     pattern(25000)},
+    {"UnusableContentLengthText",
+     with(ScriptedResponse::ok("body"),
+          [](ScriptedResponse& r) {
+              r.contentLength = false;
+              r.headers.emplace_back("Content-Length", "4");
+              r.headers.emplace_back("X-Padding", std::string(40, 'x'));
+          }),
+     "body"},
+    {"BrokenMidBodyWithLength",
+     with(ScriptedResponse::ok("0123456789abcdef"),
+          [](ScriptedResponse& r) {
+              r.ending = ResponseEnding::CloseMidBody;
+              r.cutAfter = 10;
+          }),
+     "0123456789"},
+    {"BrokenMidChunkedBody",
+     with(ScriptedResponse::ok("0123456789abcdef"),
+          [](ScriptedResponse& r) {
+              r.chunked = true;
+              r.chunkBytes = 4;
+              r.ending = ResponseEnding::CloseMidBody;
+              r.cutAfter = 3 * 9; // three whole chunks of "4\r\n" + 4 bytes + "\r\n"
+          }),
+     "0123456789ab"},
+    {"BrokenBeforeBody",
+     with(ScriptedResponse::ok("never"),
+          [](ScriptedResponse& r) {
+              r.ending = ResponseEnding::CloseMidBody;
+              r.cutAfter = 0;
+          }),
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ResponseBodyTest, ::testing::ValuesIn(kBodyCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HttpReadFileTest, FollowsRedirects)
+{
+    HttpTestServer other;
+    other.setResponse("/final", ScriptedResponse::ok("arrived"));
+    m_server.setResponse("/start", ScriptedResponse::redirect("/middle", 301));
+    m_server.setResponse("/middle", ScriptedResponse::redirect(other.url("/final"), 307));
+
+    EXPECT_EQ(bytesOf(fetch("/start")), "arrived");
+
+    ASSERT_EQ(other.requestCount(), 1u);
+    EXPECT_EQ(requestLine(other.requests()[0]), "GET /final HTTP/1.0");
+    // The next hop is told nothing about where the client came from.
+    EXPECT_EQ(other.requests()[0].find("Referer"), std::string::npos);
+}
+
+TEST_F(HttpReadFileTest, RedirectLoopEndsAfterTenHops)
+{
+    m_server.setResponse("/loop", ScriptedResponse::redirect("/loop"));
+
+    EXPECT_TRUE(fetch("/loop").empty());
+    EXPECT_EQ(m_server.requestCount(), 11u); // the request and ten redirects
+}
+
+TEST_F(HttpReadFileTest, RedirectToOtherSchemeIsNotFollowed)
+{
+    HttpTestServer other;
+    m_server.setResponse("/ftp", ScriptedResponse::redirect("ftp://" + other.hostPort() + "/file"));
+    m_server.setResponse("/file", ScriptedResponse::redirect("file:///etc/hostname"));
+
+    EXPECT_TRUE(fetch("/ftp").empty());
+    EXPECT_TRUE(fetch("/file").empty());
+    EXPECT_EQ(other.connectionCount(), 0u);
+}
+
+TEST_F(HttpReadFileTest, FollowsTheProxyEnvironment)
+{
+    // The proxy is the loopback server, so the name below is never looked up.
+    ::setenv("http_proxy", m_server.url("").c_str(), 1);
+    m_server.setDefaultResponse(ScriptedResponse::ok("via proxy"));
+
+    const Bytes body = httpReadFile(Text("http://lookup.invalid/ip2city.asp"));
+    ::unsetenv("http_proxy");
+
+    EXPECT_EQ(bytesOf(body), "via proxy");
+    ASSERT_EQ(m_server.requestCount(), 1u);
+    EXPECT_EQ(requestLine(m_server.requests()[0]), "GET http://lookup.invalid/ip2city.asp HTTP/1.0");
+}
+
+TEST_F(HttpReadFileTest, BodyStopsAtTheCap)
+{
+    ScriptedResponse endless = ScriptedResponse::ok("0123456789abcdef");
+    endless.ending = ResponseEnding::Endless;
+    m_server.setResponse("/endless", endless);
+
+    const Bytes body = fetch("/endless");
+
+    ASSERT_EQ(body.size(), kMaxBodyBytes);
+    EXPECT_EQ(body.view().substr(0, 16), "0123456789abcdef");
+    EXPECT_EQ(body.view().substr(kMaxBodyBytes - 16), "0123456789abcdef");
+}
+
+TEST_F(HttpReadFileTest, StalledBodyEndsAtTheTimeLimitWithWhatArrived)
+{
+    ScriptedResponse stalled = ScriptedResponse::ok("first part|never sent");
+    stalled.ending = ResponseEnding::Stall;
+    stalled.cutAfter = 10;
+    m_server.setResponse("/stall", stalled);
+
+    EXPECT_EQ(bytesOf(fetch("/stall")), "first part");
+}
+
+TEST_F(HttpReadFileTest, DrippingBodyEndsAtTheTimeLimitWithWhatArrived)
+{
+    // Thirty bytes at one a second cannot all arrive within the ten-second limit.
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123";
+    ScriptedResponse drip = ScriptedResponse::ok(text);
+    drip.ending = ResponseEnding::Drip;
+    drip.dripInterval = std::chrono::seconds(1);
+    m_server.setResponse("/drip", drip);
+
+    const std::string body = bytesOf(fetch("/drip"));
+
+    EXPECT_FALSE(body.empty());
+    EXPECT_LT(body.size(), text.size());
+    EXPECT_EQ(text.substr(0, body.size()), body);
+}
+
+} // namespace
+} // namespace morvale
