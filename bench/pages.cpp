@@ -96,11 +96,14 @@ void appendFillerCell(std::string& out, PageKind kind, Random& random)
     out += cell;
 }
 
-void appendMarkerCell(std::string& out, std::string_view marker)
+/// The marker padded with spaces to whole cells; returns the cells it took.
+std::size_t appendMarkerCells(std::string& out, std::string_view marker)
 {
-    std::string cell(marker.substr(0, kCellBytes));
-    cell.resize(kCellBytes, ' ');
-    out += cell;
+    const std::size_t cells = std::max<std::size_t>(1, (marker.size() + kCellBytes - 1) / kCellBytes);
+    std::string padded(marker);
+    padded.resize(cells * kCellBytes, ' ');
+    out += padded;
+    return cells;
 }
 
 } // namespace
@@ -143,19 +146,22 @@ std::string makePage(PageKind kind, std::size_t size, MarkerPlace place, std::st
 {
     const std::size_t cells = (size + kCellBytes - 1) / kCellBytes;
     const std::size_t startCell = cells / 64;
-    const std::size_t endCell = cells - 1 - cells / 64;
+    const std::size_t markerCells = (marker.size() + kCellBytes - 1) / kCellBytes;
+    const std::size_t endCell = cells - std::max<std::size_t>(1, markerCells) - cells / 64;
     Random random(0x9E3779B97F4A7C15ull ^ (size * 31) ^ static_cast<std::uint64_t>(kind));
     std::string page;
     page.reserve(cells * kCellBytes);
     const std::size_t period = std::min(kRepeatCells, cells);
-    for (std::size_t cell = 0; cell < cells; ++cell) {
+    for (std::size_t cell = 0; cell < cells;) {
         const bool here = (place == MarkerPlace::NearStart && cell == startCell) ||
                           (place == MarkerPlace::NearEnd && cell == endCell) ||
                           (place == MarkerPlace::Repeated && cell % period == period / 2);
-        if (here)
-            appendMarkerCell(page, marker);
-        else
+        if (here) {
+            cell += appendMarkerCells(page, marker);
+        } else {
             appendFillerCell(page, kind, random);
+            ++cell;
+        }
     }
     page.resize(size);
     return page;

@@ -26,7 +26,8 @@ std::string sizeName(std::size_t bytes);
 /// A page of exactly `size` bytes with no NUL byte. The filler never holds
 /// `marker` in any letter case, but holds many near misses of it. For NearStart
 /// and NearEnd the marker stands once, 1/64 of the page from that end; for
-/// Repeated it stands once in every kRepeatSpacing bytes.
+/// Repeated it stands once in every kRepeatSpacing bytes. A marker may be a
+/// whole page fragment longer than a line of filler.
 std::string makePage(PageKind kind, std::size_t size, MarkerPlace place, std::string_view marker);
 
 /// Byte offset of the first marker in `page`, or npos; used to count the bytes a
