@@ -1,0 +1,76 @@
+#include "app/program.h"
+
+#include "app/background_area.h"
+#include "app/main_window.h"
+#include "app/message_boxes.h"
+#include "app/start_up.h"
+#include "app/window_system.h"
+#include "text/cp936.h"
+#include "text/runtime_fault.h"
+#include "text/services.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <memory>
+#include <new>
+
+namespace morvale {
+namespace {
+
+/// The icon's image sizes, each drawn for its size.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 256};
+
+/// The exit status of an orderly close, whatever the event loop returned.
+constexpr int kOrderlyExitStatus = 0;
+
+[[noreturn]] void windowCannotBeCreated() { raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), 0); }
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : kIconSizes)
+        icon.addFile(QStringLiteral(":/morvale/icon-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv, ProgramSetup setup)
+{
+    // Qt would abort the process without a display; ours is the defined fault.
+    if (!displayReachable())
+        windowCannotBeCreated();
+    // The program takes no arguments, so Qt sees none either.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    setFaultPresenter(presentFaultBox);
+    QApplication::setWindowIcon(programIcon());
+
+    std::unique_ptr<MainWindow> window;
+    try {
+        window = std::make_unique<MainWindow>(std::move(setup.commands), setup.primaryLocationHost,
+                                              setup.backupLocationHost, builtInBackground());
+        window->winId();  // the native window, now, so that a failure shows here
+    } catch (const std::bad_alloc&) {
+        windowCannotBeCreated();
+    }
+    if (window->windowHandle() == nullptr)
+        windowCannotBeCreated();
+    window->centreOnScreen();
+    keepFrameFixed(*window);
+    window->show();
+    if (setup.afterShow)
+        setup.afterShow(*window);
+
+    QApplication::exec();
+
+    runExitNotification();
+    setFaultPresenter(nullptr);
+    releaseServices();
+    window.reset();
+    return kOrderlyExitStatus;
+}
+
+} // namespace morvale

@@ -1,0 +1,317 @@
+// The main window on the offscreen platform, with fake commands: its controls as
+// the table gives them, its menu, dispatch, keyboard and focus.
+
+#include "app/composite_commands.h"
+#include "app/control_table.h"
+#include "app/main_window.h"
+#include "app/wrapping_button.h"
+#include "offscreen_app.h"
+#include "text/cp936.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace morvale {
+namespace {
+
+Text t(const char* utf8) { return utf8ToCp936(utf8); }
+QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+/// Every command just notes that it ran.
+CommandTable recordingCommands(std::vector<Command>& ran)
+{
+    CommandTable table;
+    for (Command command : {Command::LocalAndExternal, Command::LocationPrimary, Command::ExternalAddressBackup,
+                            Command::LocationBackup, Command::GetAll, Command::About})
+        table[command] = [&ran, command](ResultBoxes&) { ran.push_back(command); };
+    return table;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::offscreenApplication();
+        window = std::make_unique<MainWindow>(recordingCommands(ran), t("where.example"), t("backup.example:8080"),
+                                              QImage());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QWidget* control(const char* name)
+    {
+        QWidget* widget = window->control(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QString focusedName() const
+    {
+        QWidget* focused = QApplication::focusWidget();
+        return focused != nullptr ? focused->objectName() : QString();
+    }
+
+    std::vector<Command> ran;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
+{
+    const auto table = controlTable(t("where.example"), t("backup.example:8080"));
+    ASSERT_EQ(table.size(), 16u);
+    const QWidget* client = window->centralWidget();
+    for (const ControlSpec& spec : table) {
+        const std::string name(spec.name);
+        QWidget* widget = window->control(spec.name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->parentWidget(), client) << name;
+        EXPECT_EQ(widget->geometry(), QRect(spec.left, spec.top, spec.width, spec.height)) << name;
+        EXPECT_TRUE(widget->isVisible() && widget->isEnabled()) << name;
+        const QString start = QString::fromStdString(cp936ToUtf8(spec.startText));
+        switch (spec.kind) {
+        case ControlKind::Button:
+            ASSERT_NE(dynamic_cast<WrappingButton*>(widget), nullptr) << name;
+            EXPECT_EQ(static_cast<WrappingButton*>(widget)->caption(), start) << name;
+            break;
+        case ControlKind::SingleLineEdit:
+            ASSERT_NE(qobject_cast<QLineEdit*>(widget), nullptr) << name;
+            EXPECT_TRUE(static_cast<QLineEdit*>(widget)->text().isEmpty()) << name;
+            EXPECT_FALSE(static_cast<QLineEdit*>(widget)->isReadOnly()) << name;
+            break;
+        case ControlKind::MultiLineEdit:
+            ASSERT_NE(qobject_cast<QPlainTextEdit*>(widget), nullptr) << name;
+            EXPECT_TRUE(static_cast<QPlainTextEdit*>(widget)->toPlainText().isEmpty()) << name;
+            EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            break;
+        case ControlKind::Label:
+            ASSERT_NE(qobject_cast<QLabel*>(widget), nullptr) << name;
+            EXPECT_EQ(static_cast<QLabel*>(widget)->text(), start) << name;
+            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << name;
+            break;
+        }
+    }
+    // The client area, and with it every control, starts below the menu bar.
+    EXPECT_EQ(client->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->height());
+}
+
+TEST_F(MainWindowTest, LocationButtonsNameTheirHosts)
+{
+    EXPECT_EQ(static_cast<WrappingButton*>(control("按钮5"))->caption(), q("IP属地查询(where.example)"));
+    EXPECT_EQ(static_cast<WrappingButton*>(control("按钮2"))->caption(), q("备用IP属地(backup.example:8080)"));
+}
+
+TEST_F(MainWindowTest, WindowHasItsCaptionSizeAndPlace)
+{
+    EXPECT_EQ(window->windowTitle(), q("Morvale"));
+    // The offscreen platform draws no frame, so the window itself is the outer size.
+    EXPECT_EQ(window->frameGeometry().size(), QSize(kOuterWidth, kOuterHeight));
+    window->centreOnScreen();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->pos(), QPoint((screen.width() - kOuterWidth) / 2, (screen.height() - kOuterHeight) / 2));
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
+{
+    const QList<QAction*> menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), q("开始"));
+    EXPECT_EQ(menus[1]->text(), q("帮助"));
+    ASSERT_EQ(menus[0]->menu()->actions().size(), 1);
+    EXPECT_EQ(menus[0]->menu()->actions()[0]->text(), q("获取所有信息"));
+    ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
+    EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), q("关于"));
+    for (QAction* menu : menus) {
+        EXPECT_TRUE(menu->shortcut().isEmpty());
+        EXPECT_TRUE(menu->menu()->actions()[0]->shortcut().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, ClicksAndMenuChoicesRunTheirCommands)
+{
+    const std::vector<std::pair<const char*, Command>> buttons = {
+        {"按钮1", Command::LocalAndExternal}, {"按钮5", Command::LocationPrimary},
+        {"按钮4", Command::ExternalAddressBackup}, {"按钮2", Command::LocationBackup},
+        {"按钮3", Command::GetAll},
+    };
+    for (const auto& [name, command] : buttons) {
+        ran.clear();
+        QTest::mouseClick(control(name), Qt::LeftButton);
+        EXPECT_EQ(ran, std::vector<Command>{command}) << name;
+    }
+    for (Command command : {Command::GetAll, Command::About}) {
+        ran.clear();
+        ASSERT_NE(window->menuAction(command), nullptr);
+        window->menuAction(command)->trigger();
+        EXPECT_EQ(ran, std::vector<Command>{command});
+    }
+    ran.clear();
+    for (const char* passive : {"标签1", "编辑框1", "编辑框11"})
+        QTest::mouseClick(control(passive), Qt::LeftButton);
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(MainWindowTest, FocusStartsOnTheFirstButtonAndTabWrapsBothWays)
+{
+    EXPECT_EQ(focusedName(), q("按钮1"));
+    const auto order = focusOrder();
+    // Forward twice round, so the wrap from 按钮3 to 按钮1 is crossed.
+    for (std::size_t step = 1; step <= order.size() * 2; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const std::string_view expected = order[step % order.size()];
+        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size()))) << "step " << step;
+    }
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        const std::string_view expected = order[(order.size() - step) % order.size()];
+        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size()))) << "back " << step;
+    }
+}
+
+TEST_F(MainWindowTest, TabInAMultiLineBoxMovesOnInsteadOfTyping)
+{
+    control("编辑框9")->setFocus();
+    QTest::keyClick(control("编辑框9"), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), q("编辑框11"));
+    EXPECT_TRUE(window->boxText(Box::编辑框9).isEmpty());
+}
+
+TEST_F(MainWindowTest, EnterBreaksLinesInTheMultiLineBoxesOnlyAndRunsNothing)
+{
+    for (const auto& [name, box] : {std::pair{"编辑框11", Box::编辑框11}, std::pair{"编辑框9", Box::编辑框9}}) {
+        QWidget* edit = control(name);
+        edit->setFocus();
+        QTest::keyClicks(edit, "ab");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "cd");
+        EXPECT_EQ(window->boxText(box), q("ab\ncd")) << name;
+    }
+    QWidget* single = control("编辑框1");
+    single->setFocus();
+    QTest::keyClicks(single, "ab");
+    QTest::keyClick(single, Qt::Key_Return);
+    EXPECT_EQ(window->boxText(Box::编辑框1), q("ab"));
+    EXPECT_EQ(focusedName(), q("编辑框1"));
+
+    control("按钮1")->setFocus();
+    QTest::keyClick(control("按钮1"), Qt::Key_Return);
+    QTest::keyClick(control("按钮1"), Qt::Key_Enter);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(focusedName(), q("按钮1"));
+}
+
+TEST_F(MainWindowTest, SpaceOnAFocusedButtonRunsItsCommand)
+{
+    control("按钮3")->setFocus();
+    QTest::keyClick(control("按钮3"), Qt::Key_Space);
+    EXPECT_EQ(ran, std::vector<Command>{Command::GetAll});
+}
+
+TEST_F(MainWindowTest, EscClosesTheWindowFromAnyControl)
+{
+    for (const char* name : {"编辑框1", "编辑框11", "按钮3"}) {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        control(name)->setFocus();
+        QTest::keyClick(control(name), Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible()) << name;
+    }
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(MainWindowTest, SetBoxTextReplacesTheWholeTextOfOneBox)
+{
+    QTest::keyClicks(control("编辑框2"), "typed by the user");
+    QTest::keyClicks(control("编辑框4"), "left alone");
+    EXPECT_EQ(window->boxText(Box::编辑框2), q("typed by the user"));
+
+    window->setBoxText(Box::编辑框2, t("您的内网IP地址是:192.168.1.100"));
+    EXPECT_EQ(window->boxText(Box::编辑框2), q("您的内网IP地址是:192.168.1.100"));
+    EXPECT_EQ(window->boxText(Box::编辑框4), q("left alone"));
+
+    window->setBoxText(Box::编辑框11, t("网卡名称:Intel"));
+    window->setBoxText(Box::编辑框11, Text());
+    EXPECT_TRUE(window->boxText(Box::编辑框11).isEmpty());
+}
+
+TEST_F(MainWindowTest, BytesThatAreNoCharacterShowAsReplacementCharacters)
+{
+    // Half a Chinese character, as a cut at a fixed byte count can leave.
+    window->setBoxText(Box::编辑框6, Text(std::string_view("\xc4\xfa\xb5", 3)));
+    EXPECT_EQ(window->boxText(Box::编辑框6), q("您\xef\xbf\xbd"));
+}
+
+TEST_F(MainWindowTest, ACommandRunsUnderTheBusyCursor)
+{
+    CommandTable table;
+    Qt::CursorShape during = Qt::ArrowCursor;
+    table[Command::GetAll] = [&during](ResultBoxes&) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        during = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+    };
+    MainWindow busy(std::move(table), Text(), Text(), QImage());
+    busy.dispatch(Command::GetAll);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+} // namespace morvale
+
+namespace morvale {
+namespace {
+
+LocalQueries fixedMachine()
+{
+    return LocalQueries{
+        .lookupExternalAddressPrimary = [] { return t("203.0.113.7"); },
+        .lookupLocationPrimary = [] { return t("广东省深圳市"); },
+        .queryAdapters = [] { return AdapterList{AdapterRecord{.description = t("eth0"), .macAddress = t("02-00-00-00-00-01")}}; },
+        .getHostName = [] { return t("desk-7"); },
+        .getLocalAddresses = [] { return TextList{t("192.168.1.100")}; },
+        .isOnline = [] { return false; },
+    };
+}
+
+std::vector<QString> allBoxes(const MainWindow& window)
+{
+    std::vector<QString> texts;
+    for (Box box : {Box::编辑框1, Box::编辑框2, Box::编辑框3, Box::编辑框4, Box::编辑框5, Box::编辑框6, Box::编辑框9,
+                    Box::编辑框11})
+        texts.push_back(window.boxText(box));
+    return texts;
+}
+
+TEST(MainWindowCommands, TheGetAllButtonAndMenuItemLeaveTheSameBoxes)
+{
+    testing::offscreenApplication();
+    const CommandTable table = {
+        {Command::GetAll, [](ResultBoxes& boxes) { commandGetAll(boxes, fixedMachine()); }},
+    };
+    MainWindow byButton(table, Text(), Text(), QImage());
+    MainWindow byMenu(table, Text(), Text(), QImage());
+    byButton.show();
+    byMenu.show();
+    QTest::mouseClick(byButton.control("按钮3"), Qt::LeftButton);
+    byMenu.menuAction(Command::GetAll)->trigger();
+
+    EXPECT_EQ(byButton.boxText(Box::编辑框6), q("您的IP属地：广东省深圳市"));
+    EXPECT_EQ(allBoxes(byButton), allBoxes(byMenu));
+}
+
+} // namespace
+} // namespace morvale

@@ -1,0 +1,166 @@
+// The program's life in a child process: the orderly close, the start without a
+// display, and a run-time fault raised by a command.
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/start_up.h"
+#include "text/cp936.h"
+#include "text/one_based_list.h"
+#include "text/runtime_fault.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace morvale {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+/// The exit status a parent sees for a process that ended with -1.
+constexpr int kFaultStatus = 255;
+
+void say(const char* what)
+{
+    std::fputs(what, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void noteExitNotification() { say("exit notification ran"); }
+
+int runWith(CommandTable commands, std::function<void(MainWindow&)> afterShow)
+{
+    static char name[] = "morvale";
+    char* argv[] = {name, nullptr};
+    registerExitNotification(noteExitNotification);
+    return runProgram(1, argv,
+                      ProgramSetup{.commands = std::move(commands),
+                                   .primaryLocationHost = Text(),
+                                   .backupLocationHost = Text(),
+                                   .afterShow = std::move(afterShow)});
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+};
+
+TEST_F(ProgramTest, EscInAnEditBoxEndsTheProgramWithStatusZero)
+{
+    auto escape = [](MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window] {
+            QWidget* edit = window.control("编辑框1");
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Escape);
+        });
+    };
+    EXPECT_EXIT(std::exit(runWith({}, escape)), ::testing::ExitedWithCode(0), HasSubstr("exit notification ran"));
+}
+
+/// Environments in which no window can be opened.
+struct NoDisplayCase {
+    const char* name;
+    const char* platform;  // nullptr: unset
+    const char* display;   // nullptr: unset
+};
+
+class ProgramWithoutDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(ProgramWithoutDisplay, EndsThroughTheStartUpFault)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NoDisplayCase& row = GetParam();
+    auto setOrUnset = [](const char* variable, const char* value) {
+        value != nullptr ? setenv(variable, value, 1) : unsetenv(variable);
+    };
+    setOrUnset("QT_QPA_PLATFORM", row.platform);
+    setOrUnset("DISPLAY", row.display);
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EXIT(std::exit(runWith({}, {})), ::testing::ExitedWithCode(kFaultStatus),
+                AllOf(HasSubstr("错误信息：载入启动窗口失败"), Not(HasSubstr("exit notification ran"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramWithoutDisplay,
+                         ::testing::Values(NoDisplayCase{"NothingSet", nullptr, nullptr},
+                                           NoDisplayCase{"EmptyDisplay", nullptr, ""},
+                                           NoDisplayCase{"DisplayNobodyServes", nullptr, ":4711"},
+                                           NoDisplayCase{"X11NamedButNoDisplay", "xcb", nullptr},
+                                           NoDisplayCase{"WaylandWithoutCompositor", "wayland", nullptr}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The presenter of the next test, as a plain function: it tries the window while
+// the fault is being reported.
+MainWindow* g_window = nullptr;
+
+void clickWhileReporting(const Text& boxText)
+{
+    say(commandDispatchStopped() ? "dispatch stopped" : "dispatch still running");
+    QTest::mouseClick(g_window->control("按钮4"), Qt::LeftButton);
+    g_window->menuAction(Command::GetAll)->trigger();
+    std::fputs(cp936ToUtf8(boxText).c_str(), stderr);
+    say("reported");
+}
+
+TEST_F(ProgramTest, AFaultInACommandStopsDispatchAndEndsWithStatus255)
+{
+    CommandTable table = {
+        {Command::LocalAndExternal, [](ResultBoxes&) { TextList().at(1); }},
+        {Command::ExternalAddressBackup, [](ResultBoxes&) { say("a command ran after the fault"); }},
+        {Command::GetAll, [](ResultBoxes&) { say("a command ran after the fault"); }},
+    };
+    auto faultOnFirstButton = [](MainWindow& window) {
+        g_window = &window;
+        setFaultPresenter(clickWhileReporting);
+        QTimer::singleShot(0, &window, [&window] { QTest::mouseClick(window.control("按钮1"), Qt::LeftButton); });
+    };
+    EXPECT_EXIT(runWith(std::move(table), faultOnFirstButton), ::testing::ExitedWithCode(kFaultStatus),
+                AllOf(HasSubstr("dispatch stopped"), HasSubstr("错误代码：1"), HasSubstr("reported"),
+                      Not(HasSubstr("a command ran after the fault")), Not(HasSubstr("exit notification ran"))));
+}
+
+TEST_F(ProgramTest, TheFaultBoxIsAnOwnerlessErrorBoxThatLeavesTheWindowUsable)
+{
+    CommandTable table = {{Command::LocalAndExternal, [](ResultBoxes&) { TextList{Text("a")}.at(2); }}};
+    auto faultAndInspect = [](MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window] { QTest::mouseClick(window.control("按钮1"), Qt::LeftButton); });
+        auto* poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, [&window, poll] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box == nullptr || !box->isVisible())
+                    continue;
+                poll->stop();
+                const bool matches = box->windowTitle() == QString::fromUtf8("错误") &&
+                                     box->icon() == QMessageBox::Critical && box->buttons().size() == 1 &&
+                                     box->parentWidget() == nullptr && box->windowModality() == Qt::NonModal &&
+                                     QApplication::activeModalWidget() == nullptr && window.isEnabled() &&
+                                     box->text().contains(QString::fromUtf8("数组成员引用下标超出定义范围"));
+                say(matches ? "error box as expected" : "error box differs");
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+        });
+        poll->start(10);
+    };
+    EXPECT_EXIT(runWith(std::move(table), faultAndInspect), ::testing::ExitedWithCode(kFaultStatus),
+                AllOf(HasSubstr("error box as expected"), Not(HasSubstr("exit notification ran"))));
+}
+
+} // namespace
+} // namespace morvale
