@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, ExternalAddressPrimaryCut, ::testing::ValuesIn(s
     {"marker_absent_no_closing", "address_primary_marker_absent_no_closing.html", ""},
     {"short_page_without_marker", "address_primary_short_without_marker.html", ""},
     {"lead_absent", "address_primary_lead_absent.html", "198.51.100.23"},
+    // Every occurrence of the lead goes, not only the first.
+    {"lead_twice_every_one_removed", "address_primary_lead_twice.html", "203.0.113.7"},
     {"marker_twice_first_counts", "address_primary_marker_twice.html", "203.0.113.7"},
     {"nul_hides_the_rest", "address_primary_nul_before_marker.html", "ab"},
     {"markers_in_other_case", "address_primary_other_case.html", "203.0.113.7"},

@@ -20,6 +20,7 @@ address_primary_marker_absent.html|<title>0123456789]abcdef</title>
 address_primary_marker_absent_no_closing.html|<html><body>no address here</body></html>
 address_primary_short_without_marker.html|1.2.3]
 address_primary_lead_absent.html|<td><center>198.51.100.23]</center></td>
+address_primary_lead_twice.html|<title>您的IP地址是：[</title><td><center>您的IP地址是：[203.0.113.7]</center></td>
 address_primary_marker_twice.html|<b><center>您的IP地址是：[203.0.113.7]</center></b><i><center>您的IP地址是：[198.51.100.1]</center></i>
 address_primary_nul_before_marker.html|<title>ab]</title>\0<center>您的IP地址是：[203.0.113.7]</center>
 address_primary_other_case.html|<TD ALIGN=CENTER><CENTER>您的ip地址是：[203.0.113.7]</CENTER></TD>
