@@ -47,3 +47,21 @@ endfunction()
 function(morvale_lookup_hosts_library target host)
   morvale_define_lookup_hosts(${target} OBJECT "${host}" "${host}" "${host}" "${host}")
 endfunction()
+
+# morvale_effective_lookup_hosts(<out>) sets <out> to the four hosts of this build
+# in recipe order (address primary, address backup, location primary, location
+# backup): each per-page setting, or MORVALE_LOOKUP_HOST where that is empty. Each
+# is checked, and a bad one is reported under the setting it came from.
+function(morvale_effective_lookup_hosts out)
+  set(hosts "")
+  foreach(setting ADDRESS_PRIMARY ADDRESS_BACKUP LOCATION_PRIMARY LOCATION_BACKUP)
+    if("${MORVALE_${setting}_HOST}" STREQUAL "")
+      set(source MORVALE_LOOKUP_HOST)
+    else()
+      set(source MORVALE_${setting}_HOST)
+    endif()
+    morvale_check_lookup_host(${source} "${${source}}")
+    list(APPEND hosts "${${source}}")
+  endforeach()
+  set(${out} "${hosts}" PARENT_SCOPE)
+endfunction()
