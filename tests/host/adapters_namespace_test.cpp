@@ -88,5 +88,21 @@ TEST(AdaptersNamespaceTest, DynamicAddressWithoutLeaseRecordHasNoDhcpServer)
     EXPECT_EQ(output, "1|bridge (br0)|02-AA-BB-CC-DD-01|172.20.0.9|255.255.240.0||N/A|\n");
 }
 
+TEST(AdaptersThisMachineTest, EveryRecordKeepsItsShape)
+{
+    // Whatever links this machine has, each record follows the same rules.
+    const AdapterList list = queryAdapters();
+    Int position = 0;
+    for (const auto& record : list) {
+        ++position;
+        EXPECT_EQ(record.index, position);
+        EXPECT_EQ(record.macAddress.length(), 17) << record.macAddress.view();
+        EXPECT_FALSE(record.description.empty());
+        EXPECT_EQ(record.description.view().back(), ')') << record.description.view();
+        EXPECT_EQ(std::string(record.winsServer.view()), "N/A");
+        EXPECT_EQ(record.ipAddress.empty(), record.subnetMask.empty()) << record.description.view();
+    }
+}
+
 } // namespace
 } // namespace morvale

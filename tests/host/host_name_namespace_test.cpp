@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <sys/utsname.h>
+
 namespace morvale {
 namespace {
 
@@ -123,6 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"RealAddressAnswerWinsOverInterfaces", "10.1.0.5 NAME\n", addressedLinks, "10.1.0.5"},
         AddressCase{"NameNotInHosts", "127.0.0.1 localhost\n", addressedLinks, ""}),
     [](const testing::TestParamInfo<AddressCase>& row) { return row.param.name; });
+
+TEST(HostNameThisMachineTest, MatchesTheKernelsNodeName)
+{
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_EQ(std::string(getHostName().view()), names.nodename);
+}
 
 } // namespace
 } // namespace morvale

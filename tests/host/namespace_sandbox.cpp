@@ -20,6 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Present in sanitizer builds only: lets the child check for leaks before _exit.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
 namespace morvale::test {
 namespace {
 
@@ -235,6 +238,10 @@ SandboxOutcome runInSandbox(const std::function<std::string(const Sandbox&)>& bo
             // /sys is mounted for the old network namespace; a fresh one shows ours.
             mount("sysfs", "/sys", "sysfs", 0, nullptr);
             report = body(Sandbox(scratch));
+            if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check() != 0) {
+                report = "leaks found in the sandbox (see the sanitizer report); output: " + report;
+                status = 1;
+            }
         } catch (const std::exception& error) {
             report = std::string("sandbox setup failed: ") + error.what();
             status = 1;
