@@ -11,12 +11,16 @@ bool AddressLimiter::admits(const IpAddress& address) const
     return found == m_open.end() || found->second < m_limit;
 }
 
-void AddressLimiter::opened(const IpAddress& address)
+bool AddressLimiter::tryOpen(const IpAddress& address)
 {
     if (m_limit == 0)
-        return;
+        return true;
     std::lock_guard lock(m_mutex);
-    ++m_open[address];
+    unsigned& open = m_open[address];
+    if (open >= m_limit)
+        return false;
+    ++open;
+    return true;
 }
 
 void AddressLimiter::closed(const IpAddress& address)

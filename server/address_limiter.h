@@ -14,9 +14,13 @@ public:
     /// `limit` 0 admits every connection.
     explicit AddressLimiter(unsigned limit) : m_limit(limit) {}
 
-    /// Whether another connection from `address` may be taken.
+    /// Whether another connection from `address` may be taken (a quick look; the
+    /// answer may be stale by the time the connection is counted).
     bool admits(const IpAddress& address) const;
-    void opened(const IpAddress& address);
+    /// Counts a new connection from `address` when it is within the limit; false
+    /// (and nothing counted) when it is not.
+    bool tryOpen(const IpAddress& address);
+    /// Forgets one connection that tryOpen() counted.
     void closed(const IpAddress& address);
 
 private:

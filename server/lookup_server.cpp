@@ -230,16 +230,24 @@ bool LookupServer::start(const ServerSettings& settings, const RegionDatabase* d
             return MHD_YES;
         return self->limiter.admits(*caller) ? MHD_YES : MHD_NO;
     };
+    // The count is taken when a connection starts, under the limiter's lock, so
+    // that threads accepting at once cannot together pass the limit. A connection
+    // over the limit is shut down at once; the library then closes it.
     const MHD_NotifyConnectionCallback track = [](void* context, MHD_Connection* connection, void** socketContext,
                                                   MHD_ConnectionNotificationCode code) {
         auto* self = static_cast<State*>(context);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
             const auto peer = addressOfSockaddr(info == nullptr ? nullptr : info->client_addr);
-            if (peer) {
-                self->limiter.opened(*peer);
+            if (!peer || self->settings.trustedProxies.trusts(*peer))
+                return;
+            if (self->limiter.tryOpen(*peer)) {
                 *socketContext = new IpAddress(*peer);
+                return;
             }
+            const auto* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            if (socket != nullptr)
+                ::shutdown(socket->connect_fd, SHUT_RDWR);
         } else if (code == MHD_CONNECTION_NOTIFY_CLOSED && *socketContext != nullptr) {
             auto* peer = static_cast<IpAddress*>(*socketContext);
             self->limiter.closed(*peer);

@@ -117,7 +117,7 @@ bool RawConnection::closedWithin(int waitSeconds)
     return false;
 }
 
-std::string exchange(std::uint16_t port, std::string_view request, const char* source)
+std::string sendAndRead(std::uint16_t port, std::string_view request, const char* source)
 {
     RawConnection connection(port, source);
     if (!connection.connected() || !connection.send(request))

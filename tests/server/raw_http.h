@@ -33,7 +33,7 @@ private:
 };
 
 /// Sends `request` on a fresh connection and reads until the server closes.
-std::string exchange(std::uint16_t port, std::string_view request, const char* source = nullptr);
+std::string sendAndRead(std::uint16_t port, std::string_view request, const char* source = nullptr);
 
 /// The status code of a response ("HTTP/1.1 404 ..." -> 404); 0 when none.
 int statusOf(std::string_view response);

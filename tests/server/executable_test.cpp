@@ -1,0 +1,188 @@
+// The morvale-lookupd program: its options, exit statuses, start and orderly stop.
+
+#include "raw_http.h"
+#include "region_database_image.h"
+
+#include "text/cp936.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace morvale::lookupd {
+namespace {
+
+using testing::bodyOf;
+using testing::sendAndRead;
+using testing::statusOf;
+
+// Longest wait for the program to start, answer or stop; it normally takes
+// milliseconds, so this only bounds a hang.
+constexpr int kWaitSeconds = 20;
+
+// A started morvale-lookupd with pipes on its standard output and error.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments)
+    {
+        int out[2];
+        int err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(LOOKUPD_EXECUTABLE));
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(LOOKUPD_EXECUTABLE, argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        m_out = out[0];
+        m_err = err[0];
+    }
+
+    ~Program()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+        if (m_err >= 0)
+            ::close(m_err);
+    }
+
+    /// Reads standard output up to the first newline.
+    std::string firstLine()
+    {
+        std::string line;
+        char c;
+        while (line.find('\n') == std::string::npos && readable(m_out) && ::read(m_out, &c, 1) == 1)
+            line += c;
+        return line;
+    }
+
+    /// Waits for the exit (bounded) and returns its status, or -1 for a signal
+    /// or a hang.
+    int wait()
+    {
+        for (int tick = 0; tick < kWaitSeconds * 10; ++tick) {
+            int status = 0;
+            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid) {
+                m_reaped = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(100 * 1000);
+        }
+        return -1;
+    }
+
+    std::string drain(bool error)
+    {
+        const int fd = error ? m_err : m_out;
+        std::string all;
+        char buffer[4096];
+        ssize_t got;
+        while (readable(fd) && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+            all.append(buffer, static_cast<std::size_t>(got));
+        return all;
+    }
+
+    void signal(int number) { ::kill(m_pid, number); }
+
+private:
+    static bool readable(int fd)
+    {
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, kWaitSeconds * 1000) > 0;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+    bool m_reaped = false;
+};
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* stdoutMentions;
+    const char* stderrMentions;
+};
+
+class ProgramExits : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ProgramExits, WithItsStatusAndMessage)
+{
+    const auto& c = GetParam();
+    Program program(c.arguments);
+    ASSERT_EQ(program.wait(), c.status);
+    const std::string out = program.drain(false);
+    const std::string err = program.drain(true);
+    EXPECT_NE(out.find(c.stdoutMentions), std::string::npos) << out;
+    EXPECT_NE(err.find(c.stderrMentions), std::string::npos) << err;
+    if (c.status == 2) {
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "not one line: " << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramExits,
+    ::testing::Values(
+        ExitCase{"Help", {"--help"}, 0, "--trust-proxy CIDR", ""},
+        ExitCase{"Version", {"--version"}, 0, "morvale-lookupd 0.", ""},
+        ExitCase{"UnknownOption", {"--verbose"}, 2, "", "morvale-lookupd: unknown option: --verbose"},
+        ExitCase{"BadListen", {"--listen", "localhost"}, 2, "", "--listen"},
+        ExitCase{"BadTrustProxy", {"--trust-proxy", "10.0.0.0/99"}, 2, "", "--trust-proxy"},
+        ExitCase{"MissingDatabase", {"--ip2region", "/nonexistent/ip2region.db"}, 2, "",
+                 "/nonexistent/ip2region.db: No such file or directory"},
+        ExitCase{"DatabaseIsADirectory", {"--ip2region", "/"}, 2, "", "cannot use the ip2region database"},
+        ExitCase{"DatabaseIsNotADatabase", {"--ip2region", LOOKUPD_EXECUTABLE}, 2, "", "not an ip2region database"},
+        ExitCase{"AddressNotLocal", {"--listen", "192.0.2.1:8600"}, 1, "", "cannot listen on 192.0.2.1"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("lookupd-exe-" + std::to_string(::getpid()) + ".db");
+    std::ofstream(path, std::ios::binary) << testing::makeRegionDatabaseImage(testing::sampleRanges());
+
+    Program program({"--listen", "127.0.0.1:0", "--ip2region", path.string(), "--trust-proxy", "127.0.0.1"});
+    const std::string line = program.firstLine();
+    ASSERT_EQ(line.rfind("morvale-lookupd: listening on 127.0.0.1:", 0), 0u) << line;
+    const int port = std::stoi(line.substr(line.rfind(':') + 1));
+    ASSERT_GT(port, 0);
+
+    const std::string response =
+        sendAndRead(static_cast<std::uint16_t>(port), "GET /ip/index.asp HTTP/1.0\r\nX-Real-IP: 1.2.3.9\r\n\r\n");
+    EXPECT_EQ(statusOf(response), 200);
+    EXPECT_NE(bodyOf(response).find("1.2.3.9"), std::string::npos);
+    EXPECT_NE(bodyOf(response).find(utf8ToCp936("中国广东省深圳市 电信").view()), std::string::npos);
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+    // Nothing about the request was logged.
+    EXPECT_EQ(program.drain(true).find("1.2.3.9"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace morvale::lookupd

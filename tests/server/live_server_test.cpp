@@ -1,0 +1,345 @@
+// A live lookupd on loopback, driven with raw sockets.
+
+#include "lookup_server.h"
+#include "raw_http.h"
+#include "region_database_image.h"
+
+#include "text/cp936.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <vector>
+
+namespace morvale::lookupd {
+namespace {
+
+using testing::bodyOf;
+using testing::sendAndRead;
+using testing::headerOf;
+using testing::RawConnection;
+using testing::statusOf;
+
+// Idle connections held open at once in the flood test.
+constexpr int kIdleConnections = 2000;
+// Source addresses they come from, so the per-address limit is not what stops them.
+constexpr int kIdleSources = 100;
+
+const RegionDatabase& database()
+{
+    static const RegionDatabase loaded = [] {
+        std::string error;
+        auto made = RegionDatabase::fromImage(testing::makeRegionDatabaseImage(testing::sampleRanges()), error);
+        return std::move(*made);
+    }();
+    return loaded;
+}
+
+std::string cp936(const char* utf8)
+{
+    return std::string(utf8ToCp936(utf8).view());
+}
+
+// Makes sure this process may hold `wanted` descriptors (both ends of every
+// loopback connection live in it).
+bool allowDescriptors(rlim_t wanted)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur >= wanted)
+        return true;
+    if (limit.rlim_max < wanted)
+        limit.rlim_max = wanted; // needs root, which the test suite runs as
+    limit.rlim_cur = wanted;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+class LiveServer : public ::testing::Test {
+protected:
+    void start(ServerSettings settings = {})
+    {
+        settings.listenAddress = "127.0.0.1";
+        settings.port = 0;
+        std::string error;
+        ASSERT_TRUE(m_server.start(settings, &database(), error)) << error;
+        m_port = m_server.port();
+        ASSERT_NE(m_port, 0);
+    }
+
+    std::string get(const std::string& target, const std::string& extraHeaders = "", const char* source = nullptr)
+    {
+        return sendAndRead(m_port, "GET " + target + " HTTP/1.0\r\nHost: lookup\r\n" + extraHeaders + "\r\n", source);
+    }
+
+    // The server still answers a plain request properly.
+    void expectStillServing()
+    {
+        const std::string response = get("/ip2city.asp");
+        EXPECT_EQ(statusOf(response), 200) << response;
+        EXPECT_NE(bodyOf(response).find("127.0.0.1"), std::string::npos);
+    }
+
+    LookupServer m_server;
+    std::uint16_t m_port = 0;
+};
+
+TEST_F(LiveServer, ServesEachPageInCodePage936)
+{
+    start();
+    for (const char* target : {"/ip2city.asp", "/templates/ipv6man/?id='ipv6'/></iframe>", "/", "/ip/index.asp"}) {
+        const std::string response = get(target);
+        EXPECT_EQ(statusOf(response), 200) << target;
+        EXPECT_EQ(headerOf(response, "Content-Type"), "text/html; charset=GBK") << target;
+        EXPECT_EQ(headerOf(response, "Cache-Control"), "no-store") << target;
+        const std::string body = bodyOf(response);
+        EXPECT_EQ(headerOf(response, "Content-Length"), std::to_string(body.size())) << target;
+        EXPECT_NE(body.find("127.0.0.1"), std::string::npos) << target;
+        EXPECT_NE(body.find(cp936("本机地址")), std::string::npos) << target;
+    }
+}
+
+TEST_F(LiveServer, HeadSendsTheHeadOnly)
+{
+    start();
+    const std::string response = sendAndRead(m_port, "HEAD / HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(statusOf(response), 200);
+    EXPECT_EQ(headerOf(response, "Content-Type"), "text/html; charset=GBK");
+    EXPECT_EQ(bodyOf(response), "");
+}
+
+TEST_F(LiveServer, KeepsAnHttp11ConnectionForSeveralRequests)
+{
+    start();
+    RawConnection connection(m_port);
+    ASSERT_TRUE(connection.connected());
+    for (const char* target : {"/", "/ip/index.asp", "/missing", "/ip2city.asp"}) {
+        ASSERT_TRUE(connection.send(std::string("GET ") + target + " HTTP/1.1\r\nHost: lookup\r\n\r\n"));
+        const std::string response = connection.readResponse();
+        EXPECT_EQ(statusOf(response), std::string(target) == "/missing" ? 404 : 200) << target;
+        EXPECT_EQ(headerOf(response, "Connection"), "") << "connection closed after " << target;
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string request;
+    int status; // 0: either an error answer (4xx, 5xx) or a plain close, never a page
+};
+
+class LiveServerRefuses : public LiveServer, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LiveServerRefuses, AndKeepsServing)
+{
+    start();
+    const auto& c = GetParam();
+    const std::string response = sendAndRead(m_port, c.request);
+    if (c.status != 0) {
+        EXPECT_EQ(statusOf(response), c.status) << response.substr(0, 200);
+    } else {
+        const int status = statusOf(response);
+        EXPECT_TRUE(response.empty() || (status >= 400 && status < 600)) << response.substr(0, 200);
+    }
+    EXPECT_EQ(bodyOf(response).find("127.0.0.1"), std::string::npos) << "a page was served";
+    if (c.status == 405) {
+        EXPECT_EQ(headerOf(response, "Allow"), "GET, HEAD");
+    }
+    expectStillServing();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiveServerRefuses,
+    ::testing::Values(
+        RefusalCase{"UnknownPath", "GET /admin HTTP/1.0\r\n\r\n", 404},
+        RefusalCase{"PathWithQueryOnOtherPage", "GET /ip2cityXasp?x=1 HTTP/1.0\r\n\r\n", 404},
+        RefusalCase{"Post", "POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc", 405},
+        RefusalCase{"Put", "PUT /ip2city.asp HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
+        RefusalCase{"Delete", "DELETE / HTTP/1.0\r\n\r\n", 405},
+        RefusalCase{"GetWithBody", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 413},
+        RefusalCase{"GetWithChunkedBody",
+                    "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 413},
+        RefusalCase{"HeadersJustOverTheLimit",
+                    "GET / HTTP/1.0\r\nX-Pad: " + std::string(9 * 1024, 'a') + "\r\n\r\n", 431},
+        RefusalCase{"ManySmallHeadersOverTheLimit",
+                    [] {
+                        std::string request = "GET / HTTP/1.0\r\n";
+                        for (int i = 0; i < 300; ++i)
+                            request += "X-H" + std::to_string(i) + ": " + std::string(30, 'v') + "\r\n";
+                        return request + "\r\n";
+                    }(),
+                    431},
+        RefusalCase{"OneMebibyteHeaderLine",
+                    "GET / HTTP/1.0\r\nX-Huge: " + std::string(1024 * 1024, 'h') + "\r\n\r\n", 0},
+        RefusalCase{"OneMebibyteRequestLine", "GET /" + std::string(1024 * 1024, 'p') + " HTTP/1.0\r\n\r\n", 0},
+        RefusalCase{"GarbageBytes", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\xff\xfe\r\n\r\n", 17),
+                    0},
+        RefusalCase{"NotHttp", "HELLO\r\n\r\n", 0},
+        RefusalCase{"BareNewlinesAndJunkVersion", "GET / HTTP/9.9\n\n", 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(LiveServer, NulInTheRequestTargetEndsThePath)
+{
+    // The path ends at the NUL; whatever follows it cannot pick another page.
+    start();
+    const std::string response = sendAndRead(m_port, std::string("GET /\0ip2city.asp HTTP/1.0\r\n\r\n", 31));
+    const int status = statusOf(response);
+    EXPECT_TRUE(response.empty() || status == 200 || status >= 400) << response;
+    EXPECT_EQ(bodyOf(response).find("><center>"), std::string::npos) << "the address page was served";
+    expectStillServing();
+}
+
+TEST_F(LiveServer, ClosesARequestThatNeverFinishesAtTheTimeOut)
+{
+    ServerSettings settings;
+    settings.timeoutSeconds = 1;
+    start(settings);
+    RawConnection slow(m_port);
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.send("GET / HTTP/1.1\r\nHost: lookup\r\nX-Slow: "));
+    // Generous bound: the point is that it closes at all, not how fast.
+    EXPECT_TRUE(slow.closedWithin(15));
+    expectStillServing();
+}
+
+TEST_F(LiveServer, AnswersWhileThousandsOfIdleConnectionsWait)
+{
+    ASSERT_TRUE(allowDescriptors(2 * kIdleConnections + 512)) << "cannot raise the descriptor limit";
+    start();
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    idle.reserve(kIdleConnections);
+    for (int i = 0; i < kIdleConnections; ++i) {
+        const std::string source = "127.0.1." + std::to_string(1 + i % kIdleSources);
+        idle.push_back(std::make_unique<RawConnection>(m_port, source.c_str()));
+        ASSERT_TRUE(idle.back()->connected()) << "connection " << i;
+        // Half start a request and stall, half send nothing at all.
+        if (i % 2 == 0) {
+            ASSERT_TRUE(idle.back()->send("GET / HTTP/1.1\r\nHost: lookup\r\n"));
+        }
+    }
+    expectStillServing();
+    // The server really holds them: a stalled request finishes when its end arrives.
+    for (const int which : {0, kIdleConnections - 2}) {
+        ASSERT_TRUE(idle[which]->send("\r\n"));
+        const std::string response = idle[which]->readResponse();
+        EXPECT_EQ(statusOf(response), 200) << "idle connection " << which;
+        EXPECT_NE(bodyOf(response).find("127.0.1."), std::string::npos);
+    }
+}
+
+TEST_F(LiveServer, LimitsConnectionsPerAddressButNotForTrustedProxies)
+{
+    ServerSettings settings;
+    settings.perAddressLimit = 4;
+    settings.trustedProxies.add(*parseAddressRange("127.0.0.7"));
+    start(settings);
+
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawConnection>(m_port, "127.0.0.5"));
+        ASSERT_TRUE(held.back()->send("GET / HTTP/1.1\r\n"));
+    }
+    // Let the server take them before the one over the limit knocks.
+    ASSERT_TRUE(held.back()->send("Host: lookup\r\n"));
+    RawConnection extra(m_port, "127.0.0.5");
+    ASSERT_TRUE(extra.connected());
+    EXPECT_TRUE(extra.closedWithin(10)) << "a fifth connection from one address was kept";
+
+    const std::string other = get("/", "", "127.0.0.6");
+    EXPECT_EQ(statusOf(other), 200);
+    EXPECT_NE(bodyOf(other).find("127.0.0.6"), std::string::npos);
+
+    std::vector<std::unique_ptr<RawConnection>> proxied;
+    for (int i = 0; i < 8; ++i) {
+        proxied.push_back(std::make_unique<RawConnection>(m_port, "127.0.0.7"));
+        ASSERT_TRUE(proxied.back()->send("GET / HTTP/1.1\r\nHost: lookup\r\nX-Real-IP: 1.2.3.4\r\n"));
+    }
+    for (auto& connection : proxied) {
+        ASSERT_TRUE(connection->send("\r\n"));
+        const std::string response = connection->readResponse();
+        EXPECT_EQ(statusOf(response), 200);
+        EXPECT_NE(bodyOf(response).find("1.2.3.4"), std::string::npos);
+    }
+
+    // Closing the held ones frees their slots.
+    held.clear();
+    bool admitted = false;
+    for (int attempt = 0; attempt < 50 && !admitted; ++attempt)
+        admitted = statusOf(get("/", "", "127.0.0.5")) == 200;
+    EXPECT_TRUE(admitted);
+}
+
+struct ForwardCase {
+    const char* name;
+    const char* source;
+    std::string headers;
+    const char* address;
+    const char* place; // UTF-8
+};
+
+class LiveServerForwarding : public LiveServer, public ::testing::WithParamInterface<ForwardCase> {};
+
+TEST_P(LiveServerForwarding, ShowsTheCaller)
+{
+    ServerSettings settings;
+    settings.trustedProxies.add(*parseAddressRange("127.0.0.1"));
+    start(settings);
+    const auto& c = GetParam();
+    const std::string body = bodyOf(get("/ip/index.asp", c.headers, c.source));
+    const std::string expected = cp936("<span class=\"i\">") + c.address + "</span>";
+    EXPECT_NE(body.find(expected), std::string::npos) << body;
+    EXPECT_NE(body.find(cp936(c.place)), std::string::npos) << body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiveServerForwarding,
+    ::testing::Values(
+        ForwardCase{"TrustedRealIp", "127.0.0.1", "X-Real-IP: 1.2.3.4\r\n", "1.2.3.4", "中国广东省深圳市 电信"},
+        ForwardCase{"TrustedForwardedFor", "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 8.8.8.8\r\n", "8.8.8.8",
+                    "美国 谷歌"},
+        ForwardCase{"SeveralForwardedForFields", "127.0.0.1",
+                    "X-Forwarded-For: 1.2.3.4\r\nx-forwarded-for: 8.8.8.4, 127.0.0.1\r\n", "8.8.8.4", "美国 谷歌"},
+        ForwardCase{"JunkHeadersFromTrustedPeer", "127.0.0.1",
+                    "X-Real-IP: <script>\r\nX-Forwarded-For: unknown\r\n", "127.0.0.1", "本机地址"},
+        ForwardCase{"UntrustedPeerSpoofs", "127.0.0.2", "X-Real-IP: 1.2.3.4\r\nX-Forwarded-For: 1.2.3.4\r\n",
+                    "127.0.0.2", "本机地址"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(LiveServer, StopsAndFreesItsPort)
+{
+    start();
+    const std::uint16_t port = m_port;
+    m_server.stop();
+    EXPECT_EQ(m_server.port(), 0);
+    RawConnection refused(port);
+    EXPECT_FALSE(refused.connected());
+
+    ServerSettings again;
+    again.listenAddress = "127.0.0.1";
+    again.port = port;
+    std::string error;
+    ASSERT_TRUE(m_server.start(again, nullptr, error)) << error;
+    const std::string response = sendAndRead(port, "GET / HTTP/1.0\r\n\r\n");
+    EXPECT_NE(bodyOf(response).find(cp936("本机地址")), std::string::npos);
+}
+
+TEST(LookupServer, ReportsAnAddressItCannotUse)
+{
+    LookupServer first;
+    ServerSettings settings;
+    settings.port = 0;
+    std::string error;
+    ASSERT_TRUE(first.start(settings, nullptr, error)) << error;
+
+    LookupServer second;
+    settings.port = first.port();
+    EXPECT_FALSE(second.start(settings, nullptr, error));
+    EXPECT_NE(error.find(std::to_string(settings.port)), std::string::npos) << error;
+
+    settings.listenAddress = "lookup.example";
+    EXPECT_FALSE(second.start(settings, nullptr, error));
+    EXPECT_NE(error.find("lookup.example"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace morvale::lookupd
