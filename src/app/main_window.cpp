@@ -127,6 +127,12 @@ QWidget* MainWindow::makeControl(const ControlSpec& spec)
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         edit->setTabChangesFocus(true);
+        // The selection shows only while the box has the focus, as in the
+        // single-line boxes: without the focus the box paints its inactive colours.
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+        edit->setPalette(palette);
         return edit;
     }
     case ControlKind::Label: {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# End to end: the real program on a virtual display with a window manager, its
+# lookups answered by the fixture pages on loopback. It runs "一键获取所有信息" by
+# keyboard, reads every box back by select-all and copy, and closes with Esc.
+#
+#   e2e_window.sh <morvale_e2e> <e2e_page_server> <pages folder> <port> [screenshot.png]
+#
+# Everything runs in fresh network, UTS and mount namespaces made here (root
+# needed): a network adapter with a known MAC address and address, a known host
+# name, and an /etc/hosts that names it. Nothing leaves the namespace.
+set -euo pipefail
+
+if [[ ${1:-} != --inside ]]; then
+    if [[ $(id -u) != 0 ]]; then
+        echo "e2e: needs root, to make the network namespace it runs in" >&2
+        exit 1
+    fi
+    exec unshare --net --uts --mount --fork -- "$0" --inside "$@"
+fi
+shift
+program=$1 server=$2 pages=$3 port=$4 screenshot=${5:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/virtual_display.sh
+source "$here/../../scripts/virtual_display.sh"
+
+readonly adapter=e2e0 mac=02:4d:56:00:00:2a address=192.168.77.10 host=morvale-e2e
+work=$(mktemp -d)
+finish() {
+    vd_stop
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# The machine the program will describe.
+mount --make-rprivate /
+ip link set lo up
+# A veth pair; the adapter shown last (highest index) is ours.
+ip link add "$adapter" index 7 address "$mac" type veth peer name "${adapter}peer" index 5
+ip link set "${adapter}peer" up
+ip addr add "$address/24" dev "$adapter"
+ip link set "$adapter" up
+hostname "$host"
+printf '127.0.0.1 localhost\n%s %s\n' "$address" "$host" >"$work/hosts"
+mount --bind "$work/hosts" /etc/hosts
+
+"$server" "$port" "$pages" >"$work/server.out" 2>&1 &
+vd_track $!
+for _ in $(seq 100); do grep -q ready "$work/server.out" && break; sleep 0.05; done
+grep -q ready "$work/server.out" || { echo "e2e: page server did not start" >&2; exit 1; }
+
+vd_start
+export XDG_RUNTIME_DIR=$work
+# Leak reports from the toolkit's libraries would change the exit status.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+"$program" >"$work/program.out" 2>&1 &
+program_pid=$!
+vd_track "$program_pid"
+
+fail() {
+    echo "e2e: $*" >&2
+    echo "--- program output:" >&2
+    cat "$work/program.out" >&2 || true
+    exit 1
+}
+
+wid=$(vd_find_window 30) || fail "no window titled Morvale appeared"
+
+# Outer size with frame and title bar, and a frame that does not offer resizing.
+read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
+[[ "$outer_w x $outer_h" == "511 x 371" ]] || fail "outer size is $outer_w x $outer_h, not 511 x 371"
+if xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_RESIZE; then
+    fail "the window manager offers to resize the window"
+fi
+
+vd_get_all "$wid" || fail "could not run the command by keyboard"
+
+# Reads the focused box: select all, copy, and take the clipboard. A box with
+# nothing to copy leaves the marker that was put there first.
+readonly nothing='<nothing copied>'
+read_focused_box() {
+    printf '%s' "$nothing" | xclip -selection clipboard -i >/dev/null 2>&1
+    sleep 0.1
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    xclip -selection clipboard -o 2>/dev/null || true
+}
+
+# The command fills 编辑框6 last; wait for it before reading the others. From 按钮3
+# two Tabs reach 编辑框1; the boxes follow in focus order.
+sleep 1
+declare -A shown
+tab() { xdotool key Tab; sleep 0.1; }
+tab; tab
+shown[编辑框1]=$(read_focused_box); tab
+shown[编辑框2]=$(read_focused_box); tab
+shown[编辑框6]=$(read_focused_box); tab; tab; tab
+shown[编辑框5]=$(read_focused_box); tab
+shown[编辑框3]=$(read_focused_box); tab; tab
+shown[编辑框9]=$(read_focused_box); tab
+shown[编辑框11]=$(read_focused_box); tab
+shown[编辑框4]=$(read_focused_box)
+
+failures=0
+expect() {
+    local box=$1 wanted=$2
+    if [[ ${shown[$box]} != "$wanted" ]]; then
+        echo "e2e: $box shows '${shown[$box]}', expected '$wanted'" >&2
+        failures=$((failures + 1))
+    fi
+}
+expect 编辑框1 "你的外网IP地址是：203.0.113.7"
+expect 编辑框2 "您的内网IP地址是:$address"
+expect 编辑框6 "您的IP属地：广东省深圳市 电信"
+expect 编辑框4 "您的主机名:$host"
+expect 编辑框9 "MAC地址:02-4D-56-00-00-2A"
+expect 编辑框5 "$nothing"
+expect 编辑框3 "$nothing"
+expect 编辑框11 "网卡名称:veth ($adapter)"
+((failures == 0)) || fail "$failures boxes differ"
+
+if [[ -n $screenshot ]]; then
+    # Tab on to 按钮3, so that the picture shows the window as the command left it.
+    tab
+    sleep 0.3
+    vd_screenshot "$wid" "$screenshot"
+fi
+
+# Esc closes the window; the program ends with status 0.
+vd_activate "$wid" || fail "window lost the focus"
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "Esc did not end the program"
+status=0
+wait "$program_pid" || status=$?
+((status == 0)) || fail "the program ended with status $status after Esc"
+echo "e2e: all boxes as expected; Esc ended the program with status 0"
