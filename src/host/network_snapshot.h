@@ -38,7 +38,7 @@ struct DefaultGatewayFacts {
 /// Everything one query needs, in the order the rest of the module relies on.
 struct NetworkSnapshot {
     std::vector<LinkFacts> links;                  ///< by interface index, ascending
-    std::vector<Ipv4AddressFacts> addresses;       ///< per interface primaries first, else kernel order
+    std::vector<Ipv4AddressFacts> addresses;       ///< in the kernel's order
     std::vector<DefaultGatewayFacts> gateways;     ///< main routing table first, else kernel order
 };
 

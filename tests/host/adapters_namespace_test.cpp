@@ -58,6 +58,9 @@ TEST(AdaptersNamespaceTest, ListsEveryLinkButLoopbackInIndexOrder)
         box.writeScratchFile("leases/run/systemd/netif/leases/" + std::to_string(box.ifindexOf("tap0")),
                              "ADDRESS=10.2.0.7\nSERVER_ADDRESS=10.2.0.254\n");
 
+        // tun0: a point-to-point address; the local end is the adapter's.
+        box.run("ip addr add 10.8.0.2 peer 10.8.0.1 dev tun0");
+
         // v0: static addresses, the first one primary, and two default routes.
         box.run("ip link set v0 up");
         box.run("ip addr add 10.0.0.5/24 dev v0");
@@ -70,7 +73,7 @@ TEST(AdaptersNamespaceTest, ListsEveryLinkButLoopbackInIndexOrder)
     });
     EXPECT_EQ(output,
               "1|tun (tap0)|0A-1B-2C-3D-4E-5F|10.2.0.7|255.255.0.0|10.2.0.1|N/A|10.2.0.254\n"
-              "2|tun (tun0)|00-00-00-00-00-00||||N/A|\n"
+              "2|tun (tun0)|00-00-00-00-00-00|10.8.0.2|255.255.255.255||N/A|N/A\n"
               "3|veth (v1)|02-00-00-00-00-FF||||N/A|\n"
               "4|veth (v0)|02-00-00-00-00-0A|10.0.0.5|255.255.255.0|10.0.0.1|N/A|N/A\n");
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
+
+#include <arpa/inet.h>
 
 namespace morvale {
 namespace {
@@ -24,7 +27,8 @@ TEST(KeyValueLeaseTest, ReadsAddressAndServer)
 TEST(KeyValueLeaseTest, RejectsValuesThatAreNoIpv4Address)
 {
     for (const char* content : {"SERVER_ADDRESS=dhcp.example\n", "SERVER_ADDRESS=fe80::1\n",
-                                "SERVER_ADDRESS=10.0.0.256\n", "SERVER_ADDRESS=\n", "SERVER_ADDRESS\n",
+                                "SERVER_ADDRESS=10.0.0.256\n", "SERVER_ADDRESS=10.0.0.1.7\n",
+                                "SERVER_ADDRESS=10.0.0\n", "SERVER_ADDRESS=\n", "SERVER_ADDRESS\n",
                                 "#SERVER_ADDRESS=10.0.0.1\n", ""}) {
         EXPECT_EQ(parseKeyValueLease(content).server, "") << content;
     }
@@ -136,6 +140,49 @@ TEST(FindDhcpServerTest, ReadsTheNewestEndOfAnOversizedDhclientFile)
     }
     EXPECT_EQ(findDhcpServer(root, 2, "eth0", "10.0.0.5"), "10.0.0.77");
     std::filesystem::remove_all(root);
+}
+
+/// True for the empty text or an address in canonical dotted-decimal form.
+bool emptyOrCanonicalIpv4(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    in_addr address{};
+    char back[INET_ADDRSTRLEN] = {};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1 &&
+           inet_ntop(AF_INET, &address, back, sizeof back) != nullptr && text == back;
+}
+
+TEST(LeaseParsersTest, DamagedFilesGiveOnlyCanonicalAddresses)
+{
+    // Lease files are written by other programs and may be torn or damaged: any
+    // mix of their pieces and stray bytes yields well-formed fields or none.
+    static const std::vector<std::string> kPieces = {
+        "lease {\n", "}\n", "  interface \"eth0\";\n", "  fixed-address 10.0.0.5;\n",
+        "  option dhcp-server-identifier 10.0.0.1;\n", "option dhcp-server-identifier 300.1.1.1;\n",
+        "SERVER_ADDRESS=10.0.0.1\n", "ADDRESS=010.0.0.5\n", "SERVER_ADDRESS=10.0.0.1.7\n", "\"", ";",
+        "{", "=", "\r\n", std::string("\0\xFF\x80", 3), "interface \"", "fixed-address ", "\n"};
+    std::mt19937 generator(20261212);  // fixed seed: a failure reproduces
+    std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 2000; ++round) {
+        std::string content;
+        for (int piece = length(generator); piece > 0; --piece) {
+            content += kPieces[pick(generator)];
+            if (piece % 7 == 0)
+                content += static_cast<char>(byte(generator));
+        }
+        const auto keyValue = parseKeyValueLease(content);
+        EXPECT_TRUE(emptyOrCanonicalIpv4(keyValue.address)) << keyValue.address;
+        EXPECT_TRUE(emptyOrCanonicalIpv4(keyValue.server)) << keyValue.server;
+        for (const auto& record : parseDhclientLeases(content)) {
+            EXPECT_TRUE(emptyOrCanonicalIpv4(record.address)) << record.address;
+            EXPECT_TRUE(emptyOrCanonicalIpv4(record.server)) << record.server;
+        }
+        if (testing::Test::HasFailure())
+            break;
+    }
 }
 
 } // namespace
