@@ -21,7 +21,8 @@ program=$build/src/app/morvale
 # The lookup service answers the program's lookups; start it for this session
 # when it is built and nothing answers on its address yet.
 lookupd=$build/server/morvale-lookupd
-if cmake --build --preset default --target help 2>/dev/null | grep -q 'morvale-lookupd$'; then
+targets=$(cmake --build --preset default --target help 2>/dev/null || true)
+if grep -q 'morvale-lookupd$' <<<"$targets"; then
     cmake --build --preset default --target morvale-lookupd >/dev/null
 fi
 # shellcheck source=virtual_display.sh
