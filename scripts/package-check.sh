@@ -186,16 +186,24 @@ dpkg -i "$deb_morvale" "$deb_morvale_lookupd" >"$work/dpkg.log" 2>&1 ||
     { cat "$work/dpkg.log" >&2; fatal "dpkg -i of both packages"; }
 pass "installed with dpkg -i"
 
-unit_off_ok() {
-    local unit
-    unit=$(ls /usr/lib/systemd/system/morvale-lookupd*.service | head -1)
-    echo "unit: $unit"
-    [ -n "$unit" ] || return 1
-    ! find /etc/systemd/system -name "$(basename "$unit")" | grep -q .
+units_ok() {
+    local unit out status=0
+    ls /usr/lib/systemd/system/morvale-lookupd.service \
+        /usr/lib/systemd/system/morvale-lookupd@.service || return 1
+    # Enabling would leave a link under /etc/systemd/system.
+    if find /etc/systemd/system -name 'morvale-lookupd*' | grep .; then
+        echo "a unit of morvale-lookupd is enabled"
+        return 1
+    fi
+    # The template is checked as one of its instances; any remark counts as a fault.
+    for unit in /usr/lib/systemd/system/morvale-lookupd.service \
+        /usr/lib/systemd/system/morvale-lookupd@.service:morvale-lookupd@8601.service; do
+        out=$(systemd-analyze verify "$unit" 2>&1) || status=1
+        [ -z "$out" ] || { printf '%s\n' "$out"; status=1; }
+    done
+    return $status
 }
-check "installed unit is not enabled" unit_off_ok
-check "installed unit passes systemd-analyze verify" \
-    bash -c "systemd-analyze verify /usr/lib/systemd/system/morvale-lookupd*.service"
+check "installed units are valid (systemd-analyze verify) and not enabled" units_ok
 
 # --- Smoke run of the window under Xvfb ----------------------------------------
 # Where no window can be opened the program ends through its fault path: status
@@ -241,16 +249,6 @@ window_smoke() {
 check "installed morvale maps its window under Xvfb and Esc ends it with 0" window_smoke
 
 # --- Smoke run of the lookup service on loopback ------------------------------
-free_port() {
-    local port
-    for port in $(shuf -i 20000-40000 -n 50); do
-        if ! ss -Htln "sport = :$port" | grep -q .; then
-            echo "$port"
-            return
-        fi
-    done
-    return 1
-}
 # http_get PORT TARGET: prints the raw HTTP/1.0 response.
 http_get() {
     exec 3<>"/dev/tcp/127.0.0.1/$1" || return 1
@@ -259,15 +257,21 @@ http_get() {
     exec 3<&-
 }
 lookupd_smoke() {
-    local port pid
+    local port='' pid
     /usr/bin/morvale-lookupd --version || return 1
-    port=$(free_port) || return 1
-    /usr/bin/morvale-lookupd --listen "127.0.0.1:$port" >"$work/lookupd.log" 2>&1 &
+    # With the database that set-up fetched, when it could: loading it must work too.
+    local database=()
+    [ -f "$top/.cache/ip2region/ip2region.db" ] &&
+        database=(--ip2region "$top/.cache/ip2region/ip2region.db")
+    # Port 0: the service picks a free one and names it once it listens.
+    /usr/bin/morvale-lookupd --listen 127.0.0.1:0 "${database[@]}" >"$work/lookupd.log" 2>&1 &
     pid=$!
     for _ in $(seq 100); do
-        ss -Htln "sport = :$port" | grep -q . && break
+        port=$(sed -n 's/^morvale-lookupd: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/lookupd.log")
+        [ -n "$port" ] && break
         sleep 0.1
     done
+    [ -n "$port" ] || { echo "morvale-lookupd did not start"; cat "$work/lookupd.log"; return 1; }
     http_get "$port" /ip2city.asp >"$work/page" || return 1
     head -1 "$work/page"
     head -1 "$work/page" | grep -q ' 200 ' || return 1
@@ -279,8 +283,8 @@ lookupd_smoke() {
     wait_exit "$pid" "$exit_wait_s"
     echo "morvale-lookupd ended with status $exit_status"
     cat "$work/lookupd.log"
-    # A clean stop, or the default end by SIGTERM that systemd counts as success.
-    [ "$exit_status" = 0 ] || [ "$exit_status" = 143 ]
+    # SIGTERM is the orderly stop (systemd sends it).
+    [ "$exit_status" = 0 ]
 }
 check "installed morvale-lookupd answers on loopback" lookupd_smoke
 
