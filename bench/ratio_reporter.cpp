@@ -35,7 +35,8 @@ void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
     std::FILE* out = stdout;
-    std::fprintf(out, "\nSpeed relative to %s (1.00 = as fast; higher is faster):\n", m_baseline.c_str());
+    std::fprintf(out, "\nSpeed relative to %s (1.00 = as fast; higher is faster; time ratio in brackets):\n",
+                 m_baseline.c_str());
     for (const auto& [caseName, operations] : m_seconds) {
         const auto base = operations.find(m_baseline);
         if (base == operations.end())
@@ -44,7 +45,7 @@ void RatioReporter::Finalize()
         for (const auto& [operation, seconds] : operations) {
             if (operation == m_baseline || seconds <= 0)
                 continue;
-            std::fprintf(out, "  %s %.2f", operation.c_str(), base->second / seconds);
+            std::fprintf(out, "  %s %.2f (%.2f)", operation.c_str(), base->second / seconds, seconds / base->second);
         }
         std::fprintf(out, "\n");
     }

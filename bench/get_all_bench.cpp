@@ -1,0 +1,155 @@
+// commandGetAll in this process against morvale-lookupd's server on loopback:
+// real fetches through httpReadFile, real host queries, results into a recording
+// box sink. The floor is the least any program showing the same two pages must
+// do: two plain libcurl GETs of the same two URLs, a fresh handle each.
+
+#include "ratio_reporter.h"
+
+#include "app/composite_commands.h"
+#include "host/adapters.h"
+#include "host/host_name.h"
+#include "lookup/recipes.h"
+#include "lookup_server.h"
+#include "net/online.h"
+#include "support/recording_boxes.h"
+#include "text/text.h"
+
+#include <curl/curl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace morvale::bench {
+namespace {
+
+/// The service's threads; one is plenty for one caller at a time.
+constexpr unsigned kServerThreads = 1;
+
+const LookupHosts& loopbackHosts()
+{
+    static const LookupHosts hosts = [] {
+        static lookupd::LookupServer server;
+        lookupd::ServerSettings settings;
+        settings.listenAddress = "127.0.0.1";
+        settings.port = 0;
+        settings.threads = kServerThreads;
+        std::string error;
+        if (!server.start(settings, nullptr, error)) {
+            std::fprintf(stderr, "cannot start the lookup service: %s\n", error.c_str());
+            std::exit(1);
+        }
+        const Text host("127.0.0.1:" + std::to_string(server.port()));
+        return LookupHosts{host, host, host, host};
+    }();
+    return hosts;
+}
+
+LocalQueries loopbackQueries()
+{
+    LocalQueries queries = realLocalQueries();
+    queries.lookupExternalAddressPrimary = [] { return lookupExternalAddressPrimary(loopbackHosts()); };
+    queries.lookupLocationPrimary = [] { return lookupLocationPrimary(loopbackHosts()); };
+    return queries;
+}
+
+void commandGetAllOnLoopback(benchmark::State& state)
+{
+    const LocalQueries queries = loopbackQueries();
+    testing::RecordingBoxes boxes;
+    for (auto _ : state) {
+        boxes.clear();
+        commandGetAll(boxes, queries);
+    }
+    // A run that fetched nothing would flatter the figure; the service sees us at 127.0.0.1.
+    const Text shown = boxes.shownIn(Box::编辑框1);
+    if (shown.view().find("127.0.0.1") == std::string_view::npos)
+        state.SkipWithError("commandGetAll did not show the loopback address");
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+std::string plainGet(const Text& url)
+{
+    std::string body;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    if (curl_easy_perform(curl) != CURLE_OK)
+        body.clear();
+    curl_easy_cleanup(curl);
+    return body;
+}
+
+void twoCurlGetsOnLoopback(benchmark::State& state)
+{
+    const LookupHosts& hosts = loopbackHosts();
+    const Text addressUrl = lookupUrl(hosts.addressPrimary, externalAddressPrimaryPath());
+    const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPath());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = plainGet(addressUrl).size();
+        bytes += plainGet(locationUrl).size();
+    }
+    if (bytes == 0)
+        state.SkipWithError("the plain GETs got no page");
+}
+
+/// The host queries alone, to show where commandGetAll's time beyond the floor goes.
+void hostQueriesOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(queryAdapters());
+        benchmark::DoNotOptimize(getHostName());
+        benchmark::DoNotOptimize(getLocalAddresses());
+        benchmark::DoNotOptimize(isOnline());
+    }
+}
+
+/// Each host query alone.
+template <typename Query>
+void oneQuery(benchmark::State& state, Query query)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(query());
+}
+
+/// The two lookups alone: two fetches through httpReadFile and two cuts.
+void twoLookupsOnLoopback(benchmark::State& state)
+{
+    const LookupHosts& hosts = loopbackHosts();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lookupExternalAddressPrimary(hosts));
+        benchmark::DoNotOptimize(lookupLocationPrimary(hosts));
+    }
+}
+
+} // namespace
+} // namespace morvale::bench
+
+int main(int argc, char** argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    using namespace morvale::bench;
+    benchmark::RegisterBenchmark("twoCurlGets/loopback", twoCurlGetsOnLoopback)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("commandGetAll/loopback", commandGetAllOnLoopback)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("twoLookups/loopback", twoLookupsOnLoopback)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("hostQueries/loopback", hostQueriesOnly)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("queryAdapters/loopback", [](benchmark::State& s) { oneQuery(s, [] { return morvale::queryAdapters(); }); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("getLocalAddresses/loopback",
+                                 [](benchmark::State& s) { oneQuery(s, [] { return morvale::getLocalAddresses(); }); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("isOnline/loopback", [](benchmark::State& s) { oneQuery(s, [] { return morvale::isOnline(); }); })
+        ->Unit(benchmark::kMicrosecond);
+    const int status = runWithRatios(argc, argv, "twoCurlGets");
+    curl_global_cleanup();
+    return status;
+}
