@@ -107,25 +107,25 @@ std::string renderPage(Page page, const Text& address, const Text& place)
     return body;
 }
 
-std::string notFoundPage()
+const std::string& notFoundPage()
 {
     static const std::string page = shortPage("404 Not Found");
     return page;
 }
 
-std::string methodNotAllowedPage()
+const std::string& methodNotAllowedPage()
 {
     static const std::string page = shortPage("405 Method Not Allowed");
     return page;
 }
 
-std::string bodyNotAcceptedPage()
+const std::string& bodyNotAcceptedPage()
 {
     static const std::string page = shortPage("413 Content Too Large");
     return page;
 }
 
-std::string headersTooLargePage()
+const std::string& headersTooLargePage()
 {
     static const std::string page = shortPage("431 Request Header Fields Too Large");
     return page;
