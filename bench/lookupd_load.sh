@@ -99,4 +99,5 @@ printf '%-8s %12s %10s\n' server "requests/s" "p99 ms"
 printf '%-8s %12.0f %10.3f\n' lookupd "$lookupd_rps" "$lookupd_p99"
 printf '%-8s %12.0f %10.3f\n' nginx "$nginx_rps" "$nginx_p99"
 awk -v a="$lookupd_rps" -v b="$nginx_rps" 'BEGIN {
-  r = a / b; printf "ratio lookupd/nginx requests/s: %.2f (goal 0.80: %s)\n", r, r >= 0.8 ? "met" : "not met" }'
+  r = a / b; verdict = (r >= 0.8) ? "met" : "not met"
+  printf "ratio lookupd/nginx requests/s: %.2f (goal 0.80: %s)\n", r, verdict }'
