@@ -6,6 +6,7 @@ namespace morvale {
 namespace {
 
 struct DescriptionCase {
+    friend void PrintTo(const DescriptionCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     DescriptionSources sources;
     const char* interfaceName;

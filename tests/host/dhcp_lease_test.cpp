@@ -61,6 +61,7 @@ TEST(DhclientLeasesTest, ReadsEveryClosedBlockInOrder)
 }
 
 struct PickCase {
+    friend void PrintTo(const PickCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::vector<LeaseRecord> records;
     const char* interfaceName;
@@ -89,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PickCase>& row) { return row.param.name; });
 
 struct FindCase {
+    friend void PrintTo(const FindCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     int ifindex;
     const char* interfaceName;

@@ -13,6 +13,7 @@ constexpr unsigned kPointToPoint = IFF_POINTOPOINT;
 constexpr unsigned kEthernetLike = IFF_BROADCAST | IFF_MULTICAST;
 
 struct LinkCase {
+    friend void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     unsigned flags;
     bool holdsIpv4;

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, HostNameLengthTest, testing::Values(15, 16, 63
                          });
 
 struct AddressCase {
+    friend void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     const char* hosts;
     void (*prepare)(const Sandbox&);

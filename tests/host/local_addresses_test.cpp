@@ -45,6 +45,7 @@ std::vector<std::string> run(int first, int count)
 }
 
 struct LoopbackCase {
+    friend void PrintTo(const LoopbackCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::vector<std::string> answer;
     bool loopbackOnly;
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoopbackCase>& row) { return row.param.name; });
 
 struct ChoiceCase {
+    friend void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::vector<std::string> answer;
     std::vector<std::string> interfaces;

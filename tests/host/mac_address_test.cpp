@@ -9,6 +9,7 @@ namespace morvale {
 namespace {
 
 struct MacCase {
+    friend void PrintTo(const MacCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::vector<std::uint8_t> address;
     const char* expected;

@@ -8,6 +8,7 @@ namespace morvale {
 namespace {
 
 struct MaskCase {
+    friend void PrintTo(const MaskCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     int prefixLength;
     const char* expected;

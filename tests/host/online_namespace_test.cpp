@@ -49,6 +49,7 @@ void makeEthernetLikeLinks(const Sandbox& box)
 }
 
 struct OnlineCase {
+    friend void PrintTo(const OnlineCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     void (*prepare)(const Sandbox&);
     bool online;
