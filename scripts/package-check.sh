@@ -69,6 +69,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Interrupted, it still stops its programs and purges the packages.
+trap 'exit 130' INT TERM
 
 # alive PID: the process runs (a zombie that has not been waited for does not).
 alive() {
