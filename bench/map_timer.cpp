@@ -1,0 +1,114 @@
+// map_timer PROGRAM [ARGS...]: starts PROGRAM on the X display in $DISPLAY and
+// prints "<milliseconds from exec to its first top-level window mapped>
+// <peak resident set size in KiB>". The program is stopped with SIGTERM a
+// settling time after the map, so its first paint counts toward its peak RSS.
+
+#include <X11/Xlib.h>
+
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+/// Time the program gets after the map to paint and settle before it is stopped.
+constexpr double kSettleSeconds = 0.5;
+/// A program that maps no window within this time is reported as a failure.
+constexpr double kMapTimeoutSeconds = 30.0;
+
+double now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+/// Waits up to `seconds` for an X event to arrive.
+bool waitForEvent(Display* display, double seconds)
+{
+    if (XPending(display) > 0)
+        return true;
+    const int fd = ConnectionNumber(display);
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    timeval limit{static_cast<time_t>(seconds), static_cast<suseconds_t>((seconds - static_cast<long>(seconds)) * 1e6)};
+    return select(fd + 1, &readable, nullptr, nullptr, &limit) > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: map_timer PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "map_timer: cannot open the display\n");
+        return 1;
+    }
+    // Without a window manager, top-level windows are children of the root window,
+    // so their MapNotify arrives here.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);
+
+    const double start = now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[1], argv + 1);
+        _exit(127);
+    }
+    if (child < 0) {
+        std::perror("map_timer: fork");
+        return 1;
+    }
+
+    double mapped = -1;
+    while (now() - start < kMapTimeoutSeconds) {
+        if (!waitForEvent(display, 0.1)) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                std::fprintf(stderr, "map_timer: %s ended before mapping a window\n", argv[1]);
+                return 1;
+            }
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && !event.xmap.override_redirect) {
+            mapped = now();
+            if (std::getenv("MAP_TIMER_VERBOSE") != nullptr) {
+                char* name = nullptr;
+                XFetchName(display, event.xmap.window, &name);
+                std::fprintf(stderr, "map_timer: mapped 0x%lx \"%s\"\n", event.xmap.window, name ? name : "");
+                if (name != nullptr)
+                    XFree(name);
+            }
+            break;
+        }
+    }
+    if (mapped < 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        std::fprintf(stderr, "map_timer: %s mapped no window in time\n", argv[1]);
+        return 1;
+    }
+
+    const timespec settle{0, static_cast<long>(kSettleSeconds * 1e9)};
+    nanosleep(&settle, nullptr);
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    XCloseDisplay(display);
+    std::printf("%.1f %ld\n", (mapped - start) * 1000.0, usage.ru_maxrss);
+    return 0;
+}
