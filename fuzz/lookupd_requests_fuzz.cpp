@@ -30,9 +30,12 @@ using namespace morvale::lookupd;
 
 namespace {
 
-/// Longest wait for the server's answer. A complete request that gets no answer in
-/// this time is a finding; the server's own idle limit is shorter.
+/// Longest wait for the answer to a complete request; no answer in this time is a
+/// finding. The server's own idle limit is shorter.
 constexpr int kAnswerWaitMs = 5000;
+/// Longest wait after raw bytes, which are often an unfinished request that the
+/// server rightly keeps waiting on; closing then lets the next input run.
+constexpr int kRawWaitMs = 50;
 /// The server drops a connection that sends nothing for this long.
 constexpr unsigned kServerIdleSeconds = 2;
 /// Bytes of the answer kept; the pages are small.
@@ -62,7 +65,7 @@ std::uint16_t serverPort()
 
 /// Sends `request` on a new loopback connection, closes the sending side and reads
 /// the answer until the server closes. False when no answer came in time.
-bool exchange(std::string_view request, std::string& answer)
+bool exchange(std::string_view request, std::string& answer, int waitMs)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -87,7 +90,7 @@ bool exchange(std::string_view request, std::string& answer)
     char buffer[4096];
     while (true) {
         pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, kAnswerWaitMs) <= 0)
+        if (poll(&waiting, 1, waitMs) <= 0)
             break;
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) {
@@ -147,7 +150,7 @@ void structuredRequest(std::uint8_t shape, std::string_view rest)
     request += "Connection: close\r\n\r\n";
 
     std::string answer;
-    if (!exchange(request, answer)) {
+    if (!exchange(request, answer, kAnswerWaitMs)) {
         std::fprintf(stderr, "no answer within %d ms to a complete request of %zu bytes\n", kAnswerWaitMs,
                      request.size());
         std::abort();
@@ -170,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         structuredRequest(shape, rest);
     } else {
         std::string answer;
-        exchange(rest, answer);
+        exchange(rest, answer, kRawWaitMs);
     }
     return 0;
 }
