@@ -5,8 +5,14 @@
 
 namespace morvale {
 
-const Text& externalAddressPrefix() { return MORVALE_TEXT("你的外网IP地址是："); }
-const Text& locationPrefix() { return MORVALE_TEXT("您的IP属地："); }
+const Text& externalAddressPrefix()
+{
+    return MORVALE_TEXT("你的外网IP地址是：");
+}
+const Text& locationPrefix()
+{
+    return MORVALE_TEXT("您的IP属地：");
+}
 
 void commandExternalAddressBackup(ResultBoxes& boxes, const LookupHosts& hosts)
 {
@@ -32,8 +38,14 @@ void commandExternalAddressBackup(ResultBoxes& boxes)
     commandExternalAddressBackup(boxes, builtInLookupHosts());
 }
 
-void commandLocationPrimary(ResultBoxes& boxes) { commandLocationPrimary(boxes, builtInLookupHosts()); }
+void commandLocationPrimary(ResultBoxes& boxes)
+{
+    commandLocationPrimary(boxes, builtInLookupHosts());
+}
 
-void commandLocationBackup(ResultBoxes& boxes) { commandLocationBackup(boxes, builtInLookupHosts()); }
+void commandLocationBackup(ResultBoxes& boxes)
+{
+    commandLocationBackup(boxes, builtInLookupHosts());
+}
 
 } // namespace morvale

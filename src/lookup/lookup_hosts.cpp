@@ -4,7 +4,7 @@
 
 #include "lookup/lookup_hosts.h"
 
-#if !defined(MORVALE_ADDRESS_PRIMARY_HOST) || !defined(MORVALE_ADDRESS_BACKUP_HOST) ||       \
+#if !defined(MORVALE_ADDRESS_PRIMARY_HOST) || !defined(MORVALE_ADDRESS_BACKUP_HOST) ||                       \
     !defined(MORVALE_LOCATION_PRIMARY_HOST) || !defined(MORVALE_LOCATION_BACKUP_HOST)
 #error "lookup_hosts.cpp is built only through the lookup hosts CMake functions"
 #endif

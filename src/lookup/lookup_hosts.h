@@ -19,9 +19,15 @@ struct LookupHosts {
 const LookupHosts& builtInLookupHosts();
 
 /// The host of the primary location page, as shown in the caption of 按钮5.
-inline const Text& builtInLocationPrimaryHost() { return builtInLookupHosts().locationPrimary; }
+inline const Text& builtInLocationPrimaryHost()
+{
+    return builtInLookupHosts().locationPrimary;
+}
 
 /// The host of the backup location page, as shown in the caption of 按钮2.
-inline const Text& builtInLocationBackupHost() { return builtInLookupHosts().locationBackup; }
+inline const Text& builtInLocationBackupHost()
+{
+    return builtInLookupHosts().locationBackup;
+}
 
 } // namespace morvale

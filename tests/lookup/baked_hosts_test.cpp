@@ -22,8 +22,9 @@ using testing::RecordingBoxes;
 TEST(BakedLookupHosts, ReplaceTheBuiltInOnes)
 {
     const LookupHosts& hosts = builtInLookupHosts();
-    for (const Text* host : {&hosts.addressPrimary, &hosts.addressBackup, &hosts.locationPrimary,
-                             &hosts.locationBackup, &builtInLocationPrimaryHost(), &builtInLocationBackupHost()})
+    for (const Text* host :
+         {&hosts.addressPrimary, &hosts.addressBackup, &hosts.locationPrimary, &hosts.locationBackup,
+          &builtInLocationPrimaryHost(), &builtInLocationBackupHost()})
         EXPECT_EQ(bytesOf(*host), MORVALE_BAKED_HOST);
 }
 

@@ -35,11 +35,20 @@ struct CommandCase {
     std::string valueUtf8;
 };
 
-void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const CommandCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
-LookupHosts allHosts(const Text& host) { return LookupHosts{host, host, host, host}; }
+LookupHosts allHosts(const Text& host)
+{
+    return LookupHosts{host, host, host, host};
+}
 
-Text cp936(const std::string& utf8) { return utf8ToCp936(utf8); }
+Text cp936(const std::string& utf8)
+{
+    return utf8ToCp936(utf8);
+}
 
 class Command : public ::testing::TestWithParam<CommandCase> {};
 
@@ -54,8 +63,7 @@ TEST_P(Command, ClearsItsBoxThenShowsPrefixAndValue)
 
     row.command(boxes, hosts);
 
-    const std::vector<BoxWrite> expected{{row.box, Text()},
-                                         {row.box, cp936(row.prefixUtf8 + row.valueUtf8)}};
+    const std::vector<BoxWrite> expected{{row.box, Text()}, {row.box, cp936(row.prefixUtf8 + row.valueUtf8)}};
     EXPECT_EQ(boxes.writes(), expected);
 }
 
@@ -70,17 +78,23 @@ TEST_P(Command, ShowsThePrefixAloneWhenTheDownloadFails)
     EXPECT_EQ(boxes.writes(), expected);
 }
 
-std::string rowName(const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; }
+std::string rowName(const ::testing::TestParamInfo<CommandCase>& info)
+{
+    return info.param.name;
+}
 
-INSTANTIATE_TEST_SUITE_P(Buttons, Command, ::testing::ValuesIn(std::vector<CommandCase>{
-    {"external_address_backup", commandExternalAddressBackup, &LookupHosts::addressBackup, Box::编辑框5,
-     "/templates/ipv6man/?id='ipv6'/></iframe>", "address_backup_expected.html", "你的外网IP地址是：",
-     "198.51.100.23"},
-    {"location_primary", commandLocationPrimary, &LookupHosts::locationPrimary, Box::编辑框6, "/",
-     "location_primary_expected.html", "您的IP属地：", "广东省深圳市 电信"},
-    {"location_backup", commandLocationBackup, &LookupHosts::locationBackup, Box::编辑框3,
-     "/ip/index.asp", "location_backup_expected.html", "您的IP属地：", "北京市 联通"},
-}), rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, Command,
+    ::testing::ValuesIn(std::vector<CommandCase>{
+        {"external_address_backup", commandExternalAddressBackup, &LookupHosts::addressBackup, Box::编辑框5,
+         "/templates/ipv6man/?id='ipv6'/></iframe>", "address_backup_expected.html", "你的外网IP地址是：",
+         "198.51.100.23"},
+        {"location_primary", commandLocationPrimary, &LookupHosts::locationPrimary, Box::编辑框6, "/",
+         "location_primary_expected.html", "您的IP属地：", "广东省深圳市 电信"},
+        {"location_backup", commandLocationBackup, &LookupHosts::locationBackup, Box::编辑框3,
+         "/ip/index.asp", "location_backup_expected.html", "您的IP属地：", "北京市 联通"},
+    }),
+    rowName);
 
 TEST(CommandPrefixes, EndInAFullWidthColon)
 {

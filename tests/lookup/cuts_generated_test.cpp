@@ -67,8 +67,8 @@ public:
     /// A place of 1 to 8 characters, Chinese or ASCII, in code page 936.
     std::string place()
     {
-        static const std::vector<std::string> pieces = {gbk("北京"), gbk("广东省"), gbk("深圳市"), gbk("电信"),
-                                                        gbk("联通"), " ", "A", "z", "9", "-"};
+        static const std::vector<std::string> pieces = {
+            gbk("北京"), gbk("广东省"), gbk("深圳市"), gbk("电信"), gbk("联通"), " ", "A", "z", "9", "-"};
         std::string out;
         for (int n = 1 + below(8); n > 0; --n)
             out += pieces[static_cast<std::size_t>(below(static_cast<int>(pieces.size())))];
@@ -78,13 +78,25 @@ public:
     /// One random piece of a page: marker, closing byte, lone lead byte, text.
     std::string piece()
     {
-        static const std::vector<std::string> pieces = {
-            bytesOf(markers::addressPrimaryLead()), bytesOf(markers::addressPrimaryStart()),
-            bytesOf(markers::addressBackupStart()), bytesOf(markers::locationPrimaryLead()),
-            bytesOf(markers::locationPrimaryStart()), bytesOf(markers::locationPrimaryEnd()),
-            bytesOf(markers::locationBackupLead()), bytesOf(markers::locationBackupStart()),
-            bytesOf(markers::locationBackupEnd()), "]", "'", "\"a\">", "\x81", "\xFE]", "1.2.3.4",
-            gbk("北京市"), std::string(1, '\0'), "<td>", " "};
+        static const std::vector<std::string> pieces = {bytesOf(markers::addressPrimaryLead()),
+                                                        bytesOf(markers::addressPrimaryStart()),
+                                                        bytesOf(markers::addressBackupStart()),
+                                                        bytesOf(markers::locationPrimaryLead()),
+                                                        bytesOf(markers::locationPrimaryStart()),
+                                                        bytesOf(markers::locationPrimaryEnd()),
+                                                        bytesOf(markers::locationBackupLead()),
+                                                        bytesOf(markers::locationBackupStart()),
+                                                        bytesOf(markers::locationBackupEnd()),
+                                                        "]",
+                                                        "'",
+                                                        "\"a\">",
+                                                        "\x81",
+                                                        "\xFE]",
+                                                        "1.2.3.4",
+                                                        gbk("北京市"),
+                                                        std::string(1, '\0'),
+                                                        "<td>",
+                                                        " "};
         return anyCase(pieces[static_cast<std::size_t>(below(static_cast<int>(pieces.size())))]);
     }
 
@@ -110,24 +122,25 @@ TEST(GeneratedPages, ExpectedFormGivesBackWhatWasPutIn)
         const std::string tail = "</table></html>\n";
 
         const std::string primaryAddressPage = head + make.anyCase("<td><center>") +
-                                               make.anyCase(bytesOf(markers::addressPrimaryLead())) + address +
-                                               "]" + tail;
-        EXPECT_EQ(bytesOf(cutExternalAddressPrimary(Text(primaryAddressPage))), address) << primaryAddressPage;
+                                               make.anyCase(bytesOf(markers::addressPrimaryLead())) +
+                                               address + "]" + tail;
+        EXPECT_EQ(bytesOf(cutExternalAddressPrimary(Text(primaryAddressPage))), address)
+            << primaryAddressPage;
 
         const std::string backupAddressPage =
             head + make.anyCase("var ipaddress = '") + address + "';" + tail;
         EXPECT_EQ(bytesOf(cutExternalAddressBackup(Text(backupAddressPage))), address) << backupAddressPage;
 
         const std::string primaryLocationPage =
-            head + make.anyCase(bytesOf(markers::locationPrimaryLead())) + address + make.anyCase("</td><td>") +
-            make.anyCase(bytesOf(markers::locationPrimaryStart())) + place + " " +
+            head + make.anyCase(bytesOf(markers::locationPrimaryLead())) + address +
+            make.anyCase("</td><td>") + make.anyCase(bytesOf(markers::locationPrimaryStart())) + place + " " +
             make.anyCase(bytesOf(markers::locationPrimaryEnd())) + tail;
         EXPECT_EQ(bytesOf(cutLocationPrimary(Text(primaryLocationPage))), place) << primaryLocationPage;
 
         const std::string backupLocationPage =
-            head + make.anyCase(bytesOf(markers::locationBackupLead())) + "\"a\">" + address + make.anyCase("</span> ") +
-            make.anyCase(bytesOf(markers::locationBackupStart())) + "\"b\">" + place +
-            make.anyCase(bytesOf(markers::locationBackupEnd())) + tail;
+            head + make.anyCase(bytesOf(markers::locationBackupLead())) + "\"a\">" + address +
+            make.anyCase("</span> ") + make.anyCase(bytesOf(markers::locationBackupStart())) + "\"b\">" +
+            place + make.anyCase(bytesOf(markers::locationBackupEnd())) + tail;
         EXPECT_EQ(bytesOf(cutLocationBackup(Text(backupLocationPage))), place) << backupLocationPage;
 
         if (::testing::Test::HasFailure())

@@ -32,9 +32,15 @@ struct LookupCase {
     std::string expected;    ///< code page 936 bytes
 };
 
-void PrintTo(const LookupCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const LookupCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
-LookupHosts allHosts(const Text& host) { return LookupHosts{host, host, host, host}; }
+LookupHosts allHosts(const Text& host)
+{
+    return LookupHosts{host, host, host, host};
+}
 
 class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -76,18 +82,24 @@ TEST_P(Lookup, ErrorStatusPageIsCutAsAnyOther)
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
-std::string rowName(const ::testing::TestParamInfo<LookupCase>& info) { return info.param.name; }
+std::string rowName(const ::testing::TestParamInfo<LookupCase>& info)
+{
+    return info.param.name;
+}
 
-INSTANTIATE_TEST_SUITE_P(Recipes, Lookup, ::testing::ValuesIn(std::vector<LookupCase>{
-    {"external_address_primary", lookupExternalAddressPrimary, &LookupHosts::addressPrimary,
-     "/ip2city.asp", "address_primary_expected.html", "203.0.113.7"},
-    {"external_address_backup", lookupExternalAddressBackup, &LookupHosts::addressBackup,
-     "/templates/ipv6man/?id='ipv6'/></iframe>", "address_backup_expected.html", "198.51.100.23"},
-    {"location_primary", lookupLocationPrimary, &LookupHosts::locationPrimary,
-     "/", "location_primary_expected.html", gbk("广东省深圳市 电信")},
-    {"location_backup", lookupLocationBackup, &LookupHosts::locationBackup,
-     "/ip/index.asp", "location_backup_expected.html", gbk("北京市 联通")},
-}), rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, Lookup,
+    ::testing::ValuesIn(std::vector<LookupCase>{
+        {"external_address_primary", lookupExternalAddressPrimary, &LookupHosts::addressPrimary,
+         "/ip2city.asp", "address_primary_expected.html", "203.0.113.7"},
+        {"external_address_backup", lookupExternalAddressBackup, &LookupHosts::addressBackup,
+         "/templates/ipv6man/?id='ipv6'/></iframe>", "address_backup_expected.html", "198.51.100.23"},
+        {"location_primary", lookupLocationPrimary, &LookupHosts::locationPrimary, "/",
+         "location_primary_expected.html", gbk("广东省深圳市 电信")},
+        {"location_backup", lookupLocationBackup, &LookupHosts::locationBackup, "/ip/index.asp",
+         "location_backup_expected.html", gbk("北京市 联通")},
+    }),
+    rowName);
 
 TEST(LookupDownload, BodyBrokenOffMidwayIsCutAsFarAsItCame)
 {

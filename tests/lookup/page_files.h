@@ -25,9 +25,15 @@ inline std::string readPageFile(std::string_view name)
 }
 
 /// The code page 936 bytes of a UTF-8 literal, as a std::string for comparisons.
-inline std::string gbk(std::string_view utf8) { return std::string(utf8ToCp936(utf8).view()); }
+inline std::string gbk(std::string_view utf8)
+{
+    return std::string(utf8ToCp936(utf8).view());
+}
 
 /// The bytes of a Text, for comparisons whose failure messages show the bytes.
-inline std::string bytesOf(const Text& text) { return std::string(text.view()); }
+inline std::string bytesOf(const Text& text)
+{
+    return std::string(text.view());
+}
 
 } // namespace morvale::testing

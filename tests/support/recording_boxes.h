@@ -22,14 +22,22 @@ struct BoxWrite {
 inline const char* boxName(Box box)
 {
     switch (box) {
-    case Box::编辑框1: return "编辑框1";
-    case Box::编辑框2: return "编辑框2";
-    case Box::编辑框3: return "编辑框3";
-    case Box::编辑框4: return "编辑框4";
-    case Box::编辑框5: return "编辑框5";
-    case Box::编辑框6: return "编辑框6";
-    case Box::编辑框9: return "编辑框9";
-    case Box::编辑框11: return "编辑框11";
+    case Box::编辑框1:
+        return "编辑框1";
+    case Box::编辑框2:
+        return "编辑框2";
+    case Box::编辑框3:
+        return "编辑框3";
+    case Box::编辑框4:
+        return "编辑框4";
+    case Box::编辑框5:
+        return "编辑框5";
+    case Box::编辑框6:
+        return "编辑框6";
+    case Box::编辑框9:
+        return "编辑框9";
+    case Box::编辑框11:
+        return "编辑框11";
     }
     return "unknown box";
 }
