@@ -6,8 +6,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvale)
 set(CPACK_PACKAGE_VENDOR "The Morvale developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(MORVALE_PACKAGE_MAINTAINER "The Morvale developers"
-    CACHE STRING "Maintainer field of the Debian packages")
+# MORVALE_PACKAGE_MAINTAINER and MORVALE_PACKAGE_REVISION come from packaging/.
 set(CPACK_PACKAGE_CONTACT "${MORVALE_PACKAGE_MAINTAINER}")
 # Each package's own description starts with its summary line (left unset here,
 # CPack would put one shared summary above both).
@@ -20,7 +19,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL morvale lookupd)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${MORVALE_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
