@@ -9,10 +9,10 @@ namespace morvale {
 
 /// Where an adapter's name comes from, most specific first; any may be empty.
 struct DescriptionSources {
-    std::string hardwareModel;  ///< the hardware database's model name
-    std::string driver;         ///< the kernel driver's name
-    std::string kind;           ///< the virtual link's kind (veth, bridge, tun...)
-    std::string linkType;       ///< the link-layer type (ether, none...)
+    std::string hardwareModel; ///< the hardware database's model name
+    std::string driver;        ///< the kernel driver's name
+    std::string kind;          ///< the virtual link's kind (veth, bridge, tun...)
+    std::string linkType;      ///< the link-layer type (ether, none...)
 };
 
 /// Shown when the system tells nothing about an adapter's nature.

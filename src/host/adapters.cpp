@@ -46,8 +46,8 @@ AdapterRecord recordOf(const NetworkSnapshot& snapshot, const LinkFacts& link, I
     record.winsServer = Text(kNotApplicable);
     // An address without a lifetime was set by hand; one with a lifetime came
     // from a client whose lease records may name the server.
-    record.dhcpServer = permanent ? Text(kNotApplicable)
-                                  : Text(findDhcpServer(leaseRoot, link.ifindex, link.name, address));
+    record.dhcpServer =
+        permanent ? Text(kNotApplicable) : Text(findDhcpServer(leaseRoot, link.ifindex, link.name, address));
     return record;
 }
 

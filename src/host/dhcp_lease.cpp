@@ -34,8 +34,7 @@ std::string canonicalIpv4(std::string_view text)
     return inet_ntop(AF_INET, &address, buffer, sizeof buffer) ? buffer : "";
 }
 
-template <typename Visit>
-void forEachLine(std::string_view content, Visit visit)
+template <typename Visit> void forEachLine(std::string_view content, Visit visit)
 {
     while (!content.empty()) {
         const auto end = content.find('\n');
@@ -132,7 +131,7 @@ std::vector<LeaseRecord> parseDhclientLeases(std::string_view content)
     std::optional<LeaseRecord> open;
     forEachLine(content, [&](std::string_view line) {
         if (startsWith(line, "lease") && endsWith(line, "{")) {
-            open = LeaseRecord{};  // an unclosed block before it is a torn write
+            open = LeaseRecord{}; // an unclosed block before it is a torn write
             return;
         }
         if (!open)
@@ -166,8 +165,8 @@ std::string pickLeaseServer(const std::vector<LeaseRecord>& records, std::string
     return {};
 }
 
-std::string findDhcpServer(const std::filesystem::path& root, int ifindex,
-                           const std::string& interfaceName, const std::string& address)
+std::string findDhcpServer(const std::filesystem::path& root, int ifindex, const std::string& interfaceName,
+                           const std::string& address)
 {
     // systemd-networkd keeps one lease per interface index.
     if (const auto content = readLeaseFile(root / "run/systemd/netif/leases" / std::to_string(ifindex))) {

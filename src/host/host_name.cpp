@@ -35,7 +35,7 @@ std::vector<in_addr> resolveIpv4(const std::string& name)
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;  // one entry per address, not one per socket type
+    hints.ai_socktype = SOCK_STREAM; // one entry per address, not one per socket type
     addrinfo* raw = nullptr;
     if (getaddrinfo(name.c_str(), nullptr, &hints, &raw) != 0)
         return {};

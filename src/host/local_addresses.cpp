@@ -23,9 +23,8 @@ std::vector<in_addr> firstDistinct(const std::vector<in_addr>& addresses)
     for (const auto& address : addresses) {
         if (out.size() >= kMaxLocalAddresses)
             break;
-        const bool seen = std::any_of(out.begin(), out.end(), [&](const in_addr& kept) {
-            return kept.s_addr == address.s_addr;
-        });
+        const bool seen = std::any_of(out.begin(), out.end(),
+                                      [&](const in_addr& kept) { return kept.s_addr == address.s_addr; });
         if (!seen)
             out.push_back(address);
     }

@@ -74,8 +74,7 @@ std::vector<Ipv4AddressFacts> readAddresses(nl_cache* cache)
         const auto local = ipv4Of(rtnl_addr_get_local(address));
         if (!local)
             continue;
-        addresses.push_back({rtnl_addr_get_ifindex(address), *local,
-                             rtnl_addr_get_prefixlen(address),
+        addresses.push_back({rtnl_addr_get_ifindex(address), *local, rtnl_addr_get_prefixlen(address),
                              static_cast<unsigned>(rtnl_addr_get_flags(address))});
     }
     return addresses;

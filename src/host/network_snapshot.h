@@ -15,10 +15,10 @@ namespace morvale {
 struct LinkFacts {
     int ifindex = 0;
     std::string name;
-    unsigned flags = 0;                   ///< IFF_* flags
-    unsigned arpType = 0;                 ///< ARPHRD_* link-layer type
-    std::vector<std::uint8_t> hwAddress;  ///< empty when the link has none
-    std::string kind;                     ///< IFLA_INFO_KIND ("veth", "bridge"...), may be empty
+    unsigned flags = 0;                  ///< IFF_* flags
+    unsigned arpType = 0;                ///< ARPHRD_* link-layer type
+    std::vector<std::uint8_t> hwAddress; ///< empty when the link has none
+    std::string kind;                    ///< IFLA_INFO_KIND ("veth", "bridge"...), may be empty
 };
 
 /// One IPv4 address of an interface.
@@ -26,7 +26,7 @@ struct Ipv4AddressFacts {
     int ifindex = 0;
     in_addr local{};
     int prefixLength = 0;
-    unsigned flags = 0;  ///< IFA_F_* flags (secondary, permanent...)
+    unsigned flags = 0; ///< IFA_F_* flags (secondary, permanent...)
 };
 
 /// One gateway of an IPv4 default route.
@@ -37,9 +37,9 @@ struct DefaultGatewayFacts {
 
 /// Everything one query needs, in the order the rest of the module relies on.
 struct NetworkSnapshot {
-    std::vector<LinkFacts> links;                  ///< by interface index, ascending
-    std::vector<Ipv4AddressFacts> addresses;       ///< in the kernel's order
-    std::vector<DefaultGatewayFacts> gateways;     ///< main routing table first, else kernel order
+    std::vector<LinkFacts> links;              ///< by interface index, ascending
+    std::vector<Ipv4AddressFacts> addresses;   ///< in the kernel's order
+    std::vector<DefaultGatewayFacts> gateways; ///< main routing table first, else kernel order
 };
 
 /// Reads the kernel's current state; nothing when any part of the read fails.

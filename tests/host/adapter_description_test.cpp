@@ -25,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, DescriptionTest,
     testing::Values(
         DescriptionCase{"HardwareModelFirst",
-                        {"Ethernet Connection I219-LM", "e1000e", "", "ether"}, "eno1",
+                        {"Ethernet Connection I219-LM", "e1000e", "", "ether"},
+                        "eno1",
                         "Ethernet Connection I219-LM (eno1)"},
         DescriptionCase{"DriverWithoutModel", {"", "veth", "veth", "ether"}, "veth0", "veth (veth0)"},
         DescriptionCase{"KindWithoutDriver", {"", "", "wireguard", "none"}, "wg0", "wireguard (wg0)"},

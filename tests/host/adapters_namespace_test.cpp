@@ -18,9 +18,9 @@ std::string render(const AdapterList& list)
     std::string out;
     for (const auto& record : list) {
         out += std::to_string(record.index);
-        for (const Text* field : {&record.description, &record.macAddress, &record.ipAddress,
-                                  &record.subnetMask, &record.gateway, &record.winsServer,
-                                  &record.dhcpServer}) {
+        for (const Text* field :
+             {&record.description, &record.macAddress, &record.ipAddress, &record.subnetMask, &record.gateway,
+              &record.winsServer, &record.dhcpServer}) {
             out += '|';
             out += field->view();
         }
@@ -71,11 +71,10 @@ TEST(AdaptersNamespaceTest, ListsEveryLinkButLoopbackInIndexOrder)
 
         return render(queryAdapters(box.scratch() / "leases"));
     });
-    EXPECT_EQ(output,
-              "1|tun (tap0)|0A-1B-2C-3D-4E-5F|10.2.0.7|255.255.0.0|10.2.0.1|N/A|10.2.0.254\n"
-              "2|tun (tun0)|00-00-00-00-00-00|10.8.0.2|255.255.255.255||N/A|N/A\n"
-              "3|veth (v1)|02-00-00-00-00-FF||||N/A|\n"
-              "4|veth (v0)|02-00-00-00-00-0A|10.0.0.5|255.255.255.0|10.0.0.1|N/A|N/A\n");
+    EXPECT_EQ(output, "1|tun (tap0)|0A-1B-2C-3D-4E-5F|10.2.0.7|255.255.0.0|10.2.0.1|N/A|10.2.0.254\n"
+                      "2|tun (tun0)|00-00-00-00-00-00|10.8.0.2|255.255.255.255||N/A|N/A\n"
+                      "3|veth (v1)|02-00-00-00-00-FF||||N/A|\n"
+                      "4|veth (v0)|02-00-00-00-00-0A|10.0.0.5|255.255.255.0|10.0.0.1|N/A|N/A\n");
 }
 
 TEST(AdaptersNamespaceTest, DynamicAddressWithoutLeaseRecordHasNoDhcpServer)
@@ -85,7 +84,7 @@ TEST(AdaptersNamespaceTest, DynamicAddressWithoutLeaseRecordHasNoDhcpServer)
         box.run("ip link add br0 address 02:aa:bb:cc:dd:01 type bridge");
         box.run("ip addr add 172.20.0.9/20 dev br0 valid_lft 600 preferred_lft 600");
         box.writeScratchFile("leases/run/systemd/netif/leases/" + std::to_string(box.ifindexOf("br0")),
-                             "ADDRESS=172.20.0.8\nSERVER_ADDRESS=172.20.0.1\n");  // a stale lease
+                             "ADDRESS=172.20.0.8\nSERVER_ADDRESS=172.20.0.1\n"); // a stale lease
         return render(queryAdapters(box.scratch() / "leases"));
     });
     EXPECT_EQ(output, "1|bridge (br0)|02-AA-BB-CC-DD-01|172.20.0.9|255.255.240.0||N/A|\n");

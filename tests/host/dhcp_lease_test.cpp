@@ -26,10 +26,10 @@ TEST(KeyValueLeaseTest, ReadsAddressAndServer)
 
 TEST(KeyValueLeaseTest, RejectsValuesThatAreNoIpv4Address)
 {
-    for (const char* content : {"SERVER_ADDRESS=dhcp.example\n", "SERVER_ADDRESS=fe80::1\n",
-                                "SERVER_ADDRESS=10.0.0.256\n", "SERVER_ADDRESS=10.0.0.1.7\n",
-                                "SERVER_ADDRESS=10.0.0\n", "SERVER_ADDRESS=\n", "SERVER_ADDRESS\n",
-                                "#SERVER_ADDRESS=10.0.0.1\n", ""}) {
+    for (const char* content :
+         {"SERVER_ADDRESS=dhcp.example\n", "SERVER_ADDRESS=fe80::1\n", "SERVER_ADDRESS=10.0.0.256\n",
+          "SERVER_ADDRESS=10.0.0.1.7\n", "SERVER_ADDRESS=10.0.0\n", "SERVER_ADDRESS=\n", "SERVER_ADDRESS\n",
+          "#SERVER_ADDRESS=10.0.0.1\n", ""}) {
         EXPECT_EQ(parseKeyValueLease(content).server, "") << content;
     }
 }
@@ -37,7 +37,7 @@ TEST(KeyValueLeaseTest, RejectsValuesThatAreNoIpv4Address)
 TEST(DhclientLeasesTest, ReadsEveryClosedBlockInOrder)
 {
     const auto records = parseDhclientLeases("default-duid \"\\000\";\n"
-                                             "option dhcp-server-identifier 9.9.9.9;\n"  // outside a block
+                                             "option dhcp-server-identifier 9.9.9.9;\n" // outside a block
                                              "lease {\n"
                                              "  interface \"eth0\";\n"
                                              "  fixed-address 10.0.0.5;\n"
@@ -50,7 +50,7 @@ TEST(DhclientLeasesTest, ReadsEveryClosedBlockInOrder)
                                              "lease {\n"
                                              "  interface \"eth0\";\n"
                                              "  fixed-address 10.0.0.6;\n"
-                                             "  option dhcp-server-identifier 10.0.0.2;\n");  // torn write
+                                             "  option dhcp-server-identifier 10.0.0.2;\n"); // torn write
     ASSERT_EQ(records.size(), 2U);
     EXPECT_EQ(records[0].interfaceName, "eth0");
     EXPECT_EQ(records[0].address, "10.0.0.5");
@@ -79,14 +79,30 @@ TEST_P(PickLeaseServerTest, TakesTheNewestMatchingRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PickLeaseServerTest,
-    testing::Values(
-        PickCase{"NewestWins", {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", "10.0.0.2"}}, "eth0", "10.0.0.5", "10.0.0.2"},
-        PickCase{"OtherInterfaceSkipped", {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth1", "10.0.0.5", "10.0.0.9"}}, "eth0", "10.0.0.5", "10.0.0.1"},
-        PickCase{"StaleAddressSkipped", {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.7", "10.0.0.9"}}, "eth0", "10.0.0.5", "10.0.0.1"},
-        PickCase{"RecordWithoutServerSkipped", {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", ""}}, "eth0", "10.0.0.5", "10.0.0.1"},
-        PickCase{"MissingFactsDoNotExclude", {{"", "", "10.0.0.1"}}, "eth0", "10.0.0.5", "10.0.0.1"},
-        PickCase{"NoAddressOnTheInterface", {{"eth0", "10.0.0.5", "10.0.0.1"}}, "eth0", "", ""},
-        PickCase{"NoRecords", {}, "eth0", "10.0.0.5", ""}),
+    testing::Values(PickCase{"NewestWins",
+                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", "10.0.0.2"}},
+                             "eth0",
+                             "10.0.0.5",
+                             "10.0.0.2"},
+                    PickCase{"OtherInterfaceSkipped",
+                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth1", "10.0.0.5", "10.0.0.9"}},
+                             "eth0",
+                             "10.0.0.5",
+                             "10.0.0.1"},
+                    PickCase{"StaleAddressSkipped",
+                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.7", "10.0.0.9"}},
+                             "eth0",
+                             "10.0.0.5",
+                             "10.0.0.1"},
+                    PickCase{"RecordWithoutServerSkipped",
+                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", ""}},
+                             "eth0",
+                             "10.0.0.5",
+                             "10.0.0.1"},
+                    PickCase{
+                        "MissingFactsDoNotExclude", {{"", "", "10.0.0.1"}}, "eth0", "10.0.0.5", "10.0.0.1"},
+                    PickCase{"NoAddressOnTheInterface", {{"eth0", "10.0.0.5", "10.0.0.1"}}, "eth0", "", ""},
+                    PickCase{"NoRecords", {}, "eth0", "10.0.0.5", ""}),
     [](const testing::TestParamInfo<PickCase>& row) { return row.param.name; });
 
 struct FindCase {
@@ -108,16 +124,16 @@ TEST_P(FindDhcpServerTest, ReadsTheClientsLeaseRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FindDhcpServerTest,
-    testing::Values(
-        FindCase{"NetworkdLeaseByIndex", 7, "enp3s0", "192.168.50.23", "192.168.50.2"},
-        FindCase{"NetworkdLeaseForAnotherAddress", 7, "enp3s0", "192.168.50.99", ""},
-        FindCase{"NetworkManagerInternalClient", 3, "wlan0", "10.20.0.9", "10.20.0.1"},
-        FindCase{"NetworkManagerNameEndIsNoMatch", 3, "lan0", "10.20.0.9", ""},
-        FindCase{"NetworkManagerDhclient", 4, "eth1", "172.16.4.4", "172.16.4.1"},
-        FindCase{"DhclientNewestLease", 5, "eth2", "192.168.9.11", "192.168.9.254"},
-        FindCase{"DhclientEarlierLeaseOfEarlierAddress", 5, "eth2", "192.168.9.10", "192.168.9.1"},
-        FindCase{"DhcpV6LeasesIgnored", 6, "eth3", "192.168.3.3", ""},
-        FindCase{"UnknownInterface", 9, "eth9", "10.9.9.9", ""}),
+    testing::Values(FindCase{"NetworkdLeaseByIndex", 7, "enp3s0", "192.168.50.23", "192.168.50.2"},
+                    FindCase{"NetworkdLeaseForAnotherAddress", 7, "enp3s0", "192.168.50.99", ""},
+                    FindCase{"NetworkManagerInternalClient", 3, "wlan0", "10.20.0.9", "10.20.0.1"},
+                    FindCase{"NetworkManagerNameEndIsNoMatch", 3, "lan0", "10.20.0.9", ""},
+                    FindCase{"NetworkManagerDhclient", 4, "eth1", "172.16.4.4", "172.16.4.1"},
+                    FindCase{"DhclientNewestLease", 5, "eth2", "192.168.9.11", "192.168.9.254"},
+                    FindCase{"DhclientEarlierLeaseOfEarlierAddress", 5, "eth2", "192.168.9.10",
+                             "192.168.9.1"},
+                    FindCase{"DhcpV6LeasesIgnored", 6, "eth3", "192.168.3.3", ""},
+                    FindCase{"UnknownInterface", 9, "eth9", "10.9.9.9", ""}),
     [](const testing::TestParamInfo<FindCase>& row) { return row.param.name; });
 
 TEST(FindDhcpServerTest, MissingRootGivesEmpty)
@@ -159,12 +175,25 @@ TEST(LeaseParsersTest, DamagedFilesGiveOnlyCanonicalAddresses)
 {
     // Lease files are written by other programs and may be torn or damaged: any
     // mix of their pieces and stray bytes yields well-formed fields or none.
-    static const std::vector<std::string> kPieces = {
-        "lease {\n", "}\n", "  interface \"eth0\";\n", "  fixed-address 10.0.0.5;\n",
-        "  option dhcp-server-identifier 10.0.0.1;\n", "option dhcp-server-identifier 300.1.1.1;\n",
-        "SERVER_ADDRESS=10.0.0.1\n", "ADDRESS=010.0.0.5\n", "SERVER_ADDRESS=10.0.0.1.7\n", "\"", ";",
-        "{", "=", "\r\n", std::string("\0\xFF\x80", 3), "interface \"", "fixed-address ", "\n"};
-    std::mt19937 generator(20261212);  // fixed seed: a failure reproduces
+    static const std::vector<std::string> kPieces = {"lease {\n",
+                                                     "}\n",
+                                                     "  interface \"eth0\";\n",
+                                                     "  fixed-address 10.0.0.5;\n",
+                                                     "  option dhcp-server-identifier 10.0.0.1;\n",
+                                                     "option dhcp-server-identifier 300.1.1.1;\n",
+                                                     "SERVER_ADDRESS=10.0.0.1\n",
+                                                     "ADDRESS=010.0.0.5\n",
+                                                     "SERVER_ADDRESS=10.0.0.1.7\n",
+                                                     "\"",
+                                                     ";",
+                                                     "{",
+                                                     "=",
+                                                     "\r\n",
+                                                     std::string("\0\xFF\x80", 3),
+                                                     "interface \"",
+                                                     "fixed-address ",
+                                                     "\n"};
+    std::mt19937 generator(20261212); // fixed seed: a failure reproduces
     std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
     std::uniform_int_distribution<int> length(0, 40);
     std::uniform_int_distribution<int> byte(0, 255);

@@ -76,7 +76,9 @@ std::string twelveAddresses()
     return hosts;
 }
 
-void noLinks(const Sandbox&) {}
+void noLinks(const Sandbox&)
+{
+}
 
 /// Links with addresses: v1 (index 5) and v0 (index 7) up, tap0 down.
 void addressedLinks(const Sandbox& box)
@@ -117,12 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "10.1.0.5,10.1.0.6"},
         AddressCase{"RepeatedAddressListedOnce", "10.1.0.5 NAME\n10.1.0.5 other NAME\n10.1.0.6 NAME\n",
                     noLinks, "10.1.0.5,10.1.0.6"},
-        AddressCase{"TwelveAddressesGiveTheFirstTen", kTwelve.c_str(), noLinks,
-                    "10.1.0.1,10.1.0.2,10.1.0.3,10.1.0.4,10.1.0.5,10.1.0.6,10.1.0.7,10.1.0.8,10.1.0.9,10.1.0.10"},
+        AddressCase{
+            "TwelveAddressesGiveTheFirstTen", kTwelve.c_str(), noLinks,
+            "10.1.0.1,10.1.0.2,10.1.0.3,10.1.0.4,10.1.0.5,10.1.0.6,10.1.0.7,10.1.0.8,10.1.0.9,10.1.0.10"},
         AddressCase{"LoopbackOnlyGivesInterfaceAddresses", "127.0.0.1 localhost\n127.0.1.1 NAME\n",
                     addressedLinks, "10.3.0.1,10.0.0.5,192.168.7.1,10.0.0.6"},
-        AddressCase{"LoopbackOnlyWithoutInterfaceAddresses", "127.0.0.1 localhost\n127.0.1.1 NAME\n",
-                    noLinks, "127.0.1.1"},
+        AddressCase{"LoopbackOnlyWithoutInterfaceAddresses", "127.0.0.1 localhost\n127.0.1.1 NAME\n", noLinks,
+                    "127.0.1.1"},
         AddressCase{"RealAddressAnswerWinsOverInterfaces", "10.1.0.5 NAME\n", addressedLinks, "10.1.0.5"},
         AddressCase{"NameNotInHosts", "127.0.0.1 localhost\n", addressedLinks, ""}),
     [](const testing::TestParamInfo<AddressCase>& row) { return row.param.name; });

@@ -58,16 +58,16 @@ TEST_P(LoopbackOnlyTest, RecognisesAnAnswerOfLoopbackOnly)
     EXPECT_EQ(answersLoopbackOnly(ips(GetParam().answer)), GetParam().loopbackOnly);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LoopbackOnlyTest,
-    testing::Values(LoopbackCase{"NoAnswer", {}, false},
-                    LoopbackCase{"DebianHostsEntry", {"127.0.1.1"}, true},
-                    LoopbackCase{"WholeLoopbackBlock", {"127.0.0.1", "127.255.255.254"}, true},
-                    LoopbackCase{"LoopbackThenReal", {"127.0.1.1", "10.0.0.5"}, false},
-                    LoopbackCase{"RealOnly", {"10.0.0.5"}, false},
-                    LoopbackCase{"JustAboveLoopback", {"128.0.0.1"}, false},
-                    LoopbackCase{"JustBelowLoopback", {"126.255.255.255"}, false}),
-    [](const testing::TestParamInfo<LoopbackCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, LoopbackOnlyTest,
+                         testing::Values(LoopbackCase{"NoAnswer", {}, false},
+                                         LoopbackCase{"DebianHostsEntry", {"127.0.1.1"}, true},
+                                         LoopbackCase{
+                                             "WholeLoopbackBlock", {"127.0.0.1", "127.255.255.254"}, true},
+                                         LoopbackCase{"LoopbackThenReal", {"127.0.1.1", "10.0.0.5"}, false},
+                                         LoopbackCase{"RealOnly", {"10.0.0.5"}, false},
+                                         LoopbackCase{"JustAboveLoopback", {"128.0.0.1"}, false},
+                                         LoopbackCase{"JustBelowLoopback", {"126.255.255.255"}, false}),
+                         [](const testing::TestParamInfo<LoopbackCase>& row) { return row.param.name; });
 
 struct ChoiceCase {
     friend void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
@@ -95,18 +95,41 @@ TEST_P(ChooseLocalAddressesTest, PicksTheListToShow)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseLocalAddressesTest,
     testing::Values(
-        ChoiceCase{"ResolverOrderKept", {"10.0.0.9", "10.0.0.5"}, {"192.168.1.2"}, {"10.0.0.9", "10.0.0.5"}, false},
-        ChoiceCase{"RepeatsDropped", {"10.0.0.5", "10.0.0.6", "10.0.0.5"}, {}, {"10.0.0.5", "10.0.0.6"}, false},
+        ChoiceCase{
+            "ResolverOrderKept", {"10.0.0.9", "10.0.0.5"}, {"192.168.1.2"}, {"10.0.0.9", "10.0.0.5"}, false},
+        ChoiceCase{
+            "RepeatsDropped", {"10.0.0.5", "10.0.0.6", "10.0.0.5"}, {}, {"10.0.0.5", "10.0.0.6"}, false},
         ChoiceCase{"TwelveGiveTheFirstTen", run(1, 12), {}, run(1, 10), false},
-        ChoiceCase{"RepeatsDoNotTakeRoom", [] { auto a = run(1, 3); auto b = run(1, 12); a.insert(a.end(), b.begin(), b.end()); return a; }(),
-                   {}, run(1, 10), false},
-        ChoiceCase{"LoopbackOnlyGivesInterfaces", {"127.0.1.1"}, {"10.0.0.5", "192.168.7.1", "10.0.0.6"},
-                   {"10.0.0.5", "192.168.7.1", "10.0.0.6"}, true},
-        ChoiceCase{"InterfaceListCappedAndDeduplicated", {"127.0.1.1"},
-                   [] { auto a = run(1, 12); a.insert(a.begin() + 1, "10.0.0.1"); return a; }(), run(1, 10), true},
+        ChoiceCase{"RepeatsDoNotTakeRoom",
+                   [] {
+                       auto a = run(1, 3);
+                       auto b = run(1, 12);
+                       a.insert(a.end(), b.begin(), b.end());
+                       return a;
+                   }(),
+                   {},
+                   run(1, 10),
+                   false},
+        ChoiceCase{"LoopbackOnlyGivesInterfaces",
+                   {"127.0.1.1"},
+                   {"10.0.0.5", "192.168.7.1", "10.0.0.6"},
+                   {"10.0.0.5", "192.168.7.1", "10.0.0.6"},
+                   true},
+        ChoiceCase{"InterfaceListCappedAndDeduplicated",
+                   {"127.0.1.1"},
+                   [] {
+                       auto a = run(1, 12);
+                       a.insert(a.begin() + 1, "10.0.0.1");
+                       return a;
+                   }(),
+                   run(1, 10),
+                   true},
         ChoiceCase{"LoopbackKeptWithoutInterfaceAddresses", {"127.0.1.1"}, {}, {"127.0.1.1"}, true},
-        ChoiceCase{"LoopbackBesideRealAddressKept", {"127.0.1.1", "10.0.0.5"}, {"192.168.1.2"},
-                   {"127.0.1.1", "10.0.0.5"}, false},
+        ChoiceCase{"LoopbackBesideRealAddressKept",
+                   {"127.0.1.1", "10.0.0.5"},
+                   {"192.168.1.2"},
+                   {"127.0.1.1", "10.0.0.5"},
+                   false},
         ChoiceCase{"NoAnswerGivesNothing", {}, {"192.168.1.2"}, {}, false}),
     [](const testing::TestParamInfo<ChoiceCase>& row) { return row.param.name; });
 

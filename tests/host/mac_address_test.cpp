@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {0x80, 0, 0x02, 0x08, 0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0, 0x02, 0xC9, 0x03, 0, 0x1F, 0x4B, 0x21},
                 "80-00-02-08-FE-80"},
         MacCase{"FourBytesPadWithZero", {0xC0, 0xA8, 0x01, 0x64}, "C0-A8-01-64-00-00"},
-        MacCase{"OneByte", {0xFF}, "FF-00-00-00-00-00"},
-        MacCase{"NoAddress", {}, "00-00-00-00-00-00"}),
+        MacCase{"OneByte", {0xFF}, "FF-00-00-00-00-00"}, MacCase{"NoAddress", {}, "00-00-00-00-00-00"}),
     [](const testing::TestParamInfo<MacCase>& row) { return row.param.name; });
 
 } // namespace

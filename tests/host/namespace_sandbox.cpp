@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -227,7 +227,7 @@ SandboxOutcome runInSandbox(const std::function<std::string(const Sandbox&)>& bo
     }
     if (pid == 0) {
         close(channel[0]);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test runner that died
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlive a test runner that died
         std::string report;
         int status = 0;
         try {

@@ -55,8 +55,8 @@ private:
 
 /// What a sandboxed body gave back.
 struct SandboxOutcome {
-    bool ok = false;     ///< the body ran to its end
-    std::string output;  ///< the body's text, or why it did not finish
+    bool ok = false;    ///< the body ran to its end
+    std::string output; ///< the body's text, or why it did not finish
 };
 
 /// Runs `body` in a forked child inside new network, UTS and mount namespaces
@@ -67,16 +67,16 @@ SandboxOutcome runInSandbox(const std::function<std::string(const Sandbox&)>& bo
 } // namespace morvale::test
 
 /// Skips the current test, with the reason, where namespaces cannot be made.
-#define MORVALE_SKIP_WITHOUT_NAMESPACES()                                          \
-    do {                                                                           \
-        if (const auto reason = ::morvale::test::namespaceUnavailableReason())     \
-            GTEST_SKIP() << "network namespaces unavailable: " << *reason;         \
+#define MORVALE_SKIP_WITHOUT_NAMESPACES()                                                                    \
+    do {                                                                                                     \
+        if (const auto reason = ::morvale::test::namespaceUnavailableReason())                               \
+            GTEST_SKIP() << "network namespaces unavailable: " << *reason;                                   \
     } while (false)
 
 /// Runs `body` in a sandbox and yields its text, failing the test when it did not finish.
-#define MORVALE_SANDBOX_OUTPUT(body)                                               \
-    ([&]() {                                                                       \
-        const auto outcome = ::morvale::test::runInSandbox(body);                  \
-        EXPECT_TRUE(outcome.ok) << outcome.output;                                 \
-        return outcome.output;                                                     \
+#define MORVALE_SANDBOX_OUTPUT(body)                                                                         \
+    ([&]() {                                                                                                 \
+        const auto outcome = ::morvale::test::runInSandbox(body);                                            \
+        EXPECT_TRUE(outcome.ok) << outcome.output;                                                           \
+        return outcome.output;                                                                               \
     }())

@@ -21,14 +21,15 @@ TEST_P(NetmaskTest, WritesDottedDecimal)
     EXPECT_EQ(netmaskOf(GetParam().prefixLength), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prefixes, NetmaskTest,
-    testing::Values(MaskCase{"Zero", 0, "0.0.0.0"}, MaskCase{"Eight", 8, "255.0.0.0"},
-                    MaskCase{"Twenty", 20, "255.255.240.0"}, MaskCase{"TwentyFour", 24, "255.255.255.0"},
-                    MaskCase{"ThirtyOne", 31, "255.255.255.254"}, MaskCase{"Host", 32, "255.255.255.255"},
-                    MaskCase{"BeyondHostClamps", 33, "255.255.255.255"},
-                    MaskCase{"NegativeClamps", -1, "0.0.0.0"}),
-    [](const testing::TestParamInfo<MaskCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Prefixes, NetmaskTest,
+                         testing::Values(MaskCase{"Zero", 0, "0.0.0.0"}, MaskCase{"Eight", 8, "255.0.0.0"},
+                                         MaskCase{"Twenty", 20, "255.255.240.0"},
+                                         MaskCase{"TwentyFour", 24, "255.255.255.0"},
+                                         MaskCase{"ThirtyOne", 31, "255.255.255.254"},
+                                         MaskCase{"Host", 32, "255.255.255.255"},
+                                         MaskCase{"BeyondHostClamps", 33, "255.255.255.255"},
+                                         MaskCase{"NegativeClamps", -1, "0.0.0.0"}),
+                         [](const testing::TestParamInfo<MaskCase>& row) { return row.param.name; });
 
 TEST(DottedDecimalTest, WritesTheFourBytesInNetworkOrder)
 {
