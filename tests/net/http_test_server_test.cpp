@@ -1,0 +1,127 @@
+// The loopback server is what every fetch test trusts; these check its wire
+// format and its recording with a plain socket client, without libcurl.
+
+#include "support/http_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace morvale::testing {
+namespace {
+
+// Sends `request` raw and reads until the server closes the connection.
+std::string rawExchange(const HttpTestServer& server, const std::string& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(server.port());
+    std::string answer;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return answer;
+}
+
+TEST(HttpTestServerTest, RecordsTheRawHeadAndAnswersWithContentLength)
+{
+    HttpTestServer server;
+    server.setResponse("/a?b", ScriptedResponse::ok("hello"));
+    const std::string request = "GET /a?b HTTP/1.0\r\nX-One: 1\r\nX-Two:  two \r\n\r\n";
+
+    EXPECT_EQ(rawExchange(server, request),
+              "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], request);
+    EXPECT_EQ(requestLine(server.requests()[0]), "GET /a?b HTTP/1.0");
+    EXPECT_EQ(headerLines(server.requests()[0]), (std::vector<std::string>{"X-One: 1", "X-Two:  two "}));
+}
+
+TEST(HttpTestServerTest, FramesChunkedBodiesAndCutsThemOnTheWire)
+{
+    HttpTestServer server;
+    ScriptedResponse chunked = ScriptedResponse::ok("abcdefg");
+    chunked.chunked = true;
+    chunked.chunkBytes = 3;
+    server.setResponse("/whole", chunked);
+    chunked.ending = ResponseEnding::CloseMidBody;
+    chunked.cutAfter = 10;
+    server.setResponse("/cut", chunked);
+
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(rawExchange(server, "GET /whole HTTP/1.1\r\n\r\n"),
+              head + "3\r\nabc\r\n3\r\ndef\r\n1\r\ng\r\n0\r\n\r\n");
+    EXPECT_EQ(rawExchange(server, "GET /cut HTTP/1.1\r\n\r\n"), head + "3\r\nabc\r\n3\r");
+}
+
+TEST(HttpTestServerTest, UnscriptedTargetsGetTheDefault)
+{
+    HttpTestServer server;
+    EXPECT_EQ(rawExchange(server, "GET /nothing HTTP/1.0\r\n\r\n").substr(0, 22), "HTTP/1.1 404 Not Found");
+
+    ScriptedResponse fallback = ScriptedResponse::redirect("http://127.0.0.1:1/x", 301);
+    fallback.contentLength = false;
+    server.setDefaultResponse(fallback);
+    EXPECT_EQ(rawExchange(server, "GET /other HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/x\r\nConnection: close\r\n\r\nmoved");
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(server.connectionCount(), 2u);
+}
+
+TEST(HttpTestServerTest, StopEndsConnectionsThatWouldWaitForever)
+{
+    HttpTestServer server;
+    ScriptedResponse silent;
+    silent.ending = ResponseEnding::Silent;
+    server.setResponse("/silent", silent);
+    ScriptedResponse stall = ScriptedResponse::ok("0123456789");
+    stall.ending = ResponseEnding::Stall;
+    stall.cutAfter = 4;
+    server.setResponse("/stall", stall);
+
+    // Clients that connect and never read on: only stop() can end their threads.
+    int fds[2];
+    for (int i = 0; i < 2; ++i) {
+        fds[i] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(server.port());
+        ASSERT_EQ(::connect(fds[i], reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string request = i == 0 ? "GET /silent HTTP/1.0\r\n\r\n" : "GET /stall HTTP/1.0\r\n\r\n";
+        ASSERT_EQ(::send(fds[i], request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()));
+    }
+    while (server.requestCount() < 2)
+        ::usleep(1000);
+
+    server.stop(); // returns only when every connection thread has been joined
+    std::string answers[2];
+    for (int i = 0; i < 2; ++i) {
+        char byte;
+        ssize_t got;
+        while ((got = ::recv(fds[i], &byte, 1, 0)) > 0)
+            answers[i] += byte;
+        EXPECT_EQ(got, 0) << "the server closed the connection";
+        ::close(fds[i]);
+    }
+    EXPECT_EQ(answers[0], "");
+    EXPECT_EQ(answers[1], "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n0123");
+    server.stop();
+}
+
+} // namespace
+} // namespace morvale::testing
