@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -205,7 +206,11 @@ TEST_F(LiveServer, ClosesARequestThatNeverFinishesAtTheTimeOut)
 TEST_F(LiveServer, AnswersWhileThousandsOfIdleConnectionsWait)
 {
     ASSERT_TRUE(allowDescriptors(2 * kIdleConnections + 512)) << "cannot raise the descriptor limit";
-    start();
+    // Long enough that none of them times out while the rest are being opened on a
+    // busy machine.
+    ServerSettings settings;
+    settings.timeoutSeconds = 120;
+    start(settings);
     std::vector<std::unique_ptr<RawConnection>> idle;
     idle.reserve(kIdleConnections);
     for (int i = 0; i < kIdleConnections; ++i) {
@@ -234,13 +239,14 @@ TEST_F(LiveServer, LimitsConnectionsPerAddressButNotForTrustedProxies)
     settings.trustedProxies.add(*parseAddressRange("127.0.0.7"));
     start(settings);
 
+    // Each held connection finishes one request, so the server has surely taken
+    // and counted it; HTTP/1.1 then keeps it open.
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 4; ++i) {
         held.push_back(std::make_unique<RawConnection>(m_port, "127.0.0.5"));
-        ASSERT_TRUE(held.back()->send("GET / HTTP/1.1\r\n"));
+        ASSERT_TRUE(held.back()->send("GET / HTTP/1.1\r\nHost: lookup\r\n\r\n"));
+        ASSERT_EQ(statusOf(held.back()->readResponse()), 200) << "held connection " << i;
     }
-    // Let the server take them before the one over the limit knocks.
-    ASSERT_TRUE(held.back()->send("Host: lookup\r\n"));
     RawConnection extra(m_port, "127.0.0.5");
     ASSERT_TRUE(extra.connected());
     EXPECT_TRUE(extra.closedWithin(10)) << "a fifth connection from one address was kept";
@@ -264,8 +270,11 @@ TEST_F(LiveServer, LimitsConnectionsPerAddressButNotForTrustedProxies)
     // Closing the held ones frees their slots.
     held.clear();
     bool admitted = false;
-    for (int attempt = 0; attempt < 50 && !admitted; ++attempt)
+    for (int attempt = 0; attempt < 100 && !admitted; ++attempt) {
         admitted = statusOf(get("/", "", "127.0.0.5")) == 200;
+        if (!admitted)
+            ::usleep(50 * 1000); // the server notices the closes on its own threads
+    }
     EXPECT_TRUE(admitted);
 }
 
