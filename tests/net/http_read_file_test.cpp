@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -78,6 +80,9 @@ struct TargetCase {
     std::string requestLine;
 };
 
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.name; }
+
 class RequestTargetTest : public HttpReadFileTest, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(RequestTargetTest, SendsTheTargetByteForByte)
@@ -124,6 +129,8 @@ struct NothingSentCase {
     const char* name;
     std::string url; // "PORT" stands for the test server's port
 };
+
+void PrintTo(const NothingSentCase& row, std::ostream* out) { *out << row.name; }
 
 class NothingSentTest : public HttpReadFileTest, public ::testing::WithParamInterface<NothingSentCase> {};
 
@@ -209,6 +216,8 @@ struct BodyCase {
     ScriptedResponse response;
     std::string expected;
 };
+
+void PrintTo(const BodyCase& row, std::ostream* out) { *out << row.name; }
 
 ScriptedResponse with(ScriptedResponse response, void (*change)(ScriptedResponse&))
 {

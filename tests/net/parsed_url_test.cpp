@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace morvale {
@@ -18,6 +20,9 @@ struct SplitCase {
     const char* path;
     const char* target;
 };
+
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
 
 class ParseUrlSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -81,6 +86,8 @@ struct RefusedCase {
     const char* name;
     std::string url;
 };
+
+void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
 
 class ParseUrlRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,9 @@ struct ChunkCase {
     std::optional<std::string> header;
     std::size_t chunk;
 };
+
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const ChunkCase& row, std::ostream* out) { *out << row.name; }
 
 class ReadChunkSizeTest : public ::testing::TestWithParam<ChunkCase> {};
 
