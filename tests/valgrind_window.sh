@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The window end to end under valgrind memcheck: morvale (built with its lookup
+# hosts on the e2e port) starts on a virtual display with a window manager, runs
+# "一键获取所有信息" by keyboard (two real fetches from the fixture page server on
+# loopback, real host queries), and is closed with Esc. Any invalid read or write,
+# use of uninitialised memory or definite leak makes memcheck end the program with
+# status 99 and fails the run. Only the library allocations listed, each with its
+# reason, in tests/valgrind.supp are suppressed.
+#
+#   bash tests/valgrind_window.sh [BUILD_DIR]     (default: build/default; root needed)
+#
+# BUILD_DIR must hold the targets morvale_e2e and morvale_e2e_page_server. Runs in
+# fresh network, UTS and mount namespaces made here; nothing leaves them.
+set -euo pipefail
+
+if [[ ${1:-} != --inside ]]; then
+    if [[ $(id -u) != 0 ]]; then
+        echo "valgrind: needs root, to make the network namespace it runs in" >&2
+        exit 1
+    fi
+    exec unshare --net --uts --mount --fork -- "$0" --inside "$@"
+fi
+shift
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$top/build/default}" && pwd)
+program="$build/tests/app/morvale_e2e"
+server="$build/tests/app/morvale_e2e_page_server"
+for file in "$program" "$server"; do
+    [[ -x $file ]] || { echo "valgrind: $file is not built" >&2; exit 1; }
+done
+# The port the e2e program was built to ask (tests/app/CMakeLists.txt).
+port=$(sed -n 's/^set(MORVALE_E2E_PORT \([0-9]*\))/\1/p' "$top/tests/app/CMakeLists.txt")
+log="$build/valgrind_window.log"
+# Under memcheck the program runs some twenty times slower than usual.
+readonly map_wait_seconds=180 command_wait_seconds=20 exit_wait_seconds=120
+
+# shellcheck source=../scripts/virtual_display.sh
+source "$top/scripts/virtual_display.sh"
+work=$(mktemp -d)
+finish() {
+    vd_stop
+    rm -rf "$work"
+}
+trap finish EXIT
+
+mount --make-rprivate /
+ip link set lo up
+"$server" "$port" "$top/tests/support/pages" >"$work/server.out" 2>&1 &
+vd_track $!
+for _ in $(seq 100); do grep -q ready "$work/server.out" && break; sleep 0.05; done
+grep -q ready "$work/server.out" || { echo "valgrind: page server did not start" >&2; exit 1; }
+
+vd_start
+export XDG_RUNTIME_DIR=$work
+chmod 700 "$work"
+# --child-silent-after-fork: a helper that a library forks and execs (such as a
+# D-Bus launcher) is not our program.
+valgrind --tool=memcheck --error-exitcode=99 --child-silent-after-fork=yes \
+    --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+    --suppressions="$top/tests/valgrind.supp" --gen-suppressions=all \
+    --log-file="$log" "$program" >"$work/program.out" 2>&1 &
+program_pid=$!
+vd_track "$program_pid"
+
+fail() {
+    echo "valgrind: $*" >&2
+    grep -E 'ERROR SUMMARY|definitely lost:' "$log" >&2 || true
+    echo "valgrind: the full report is $log" >&2
+    exit 1
+}
+
+wid=$(vd_find_window "$map_wait_seconds") || fail "no window titled Morvale appeared"
+vd_get_all "$wid" || fail "could not run the command by keyboard"
+sleep "$command_wait_seconds"
+
+# Proof that the command ran under memcheck: 编辑框1, two Tabs on from 按钮3, shows
+# the address cut from the fixture page. Select all and copy read it back.
+vd_activate "$wid" || fail "window lost the focus"
+xdotool key Tab
+sleep 0.5
+xdotool key Tab
+sleep 0.5
+xdotool key ctrl+a ctrl+c
+sleep 1
+shown=$(xclip -selection clipboard -o 2>/dev/null || true)
+[[ $shown == "你的外网IP地址是：203.0.113.7" ]] || fail "编辑框1 shows '$shown' after the command"
+xdotool key Escape
+for _ in $(seq $((exit_wait_seconds * 10))); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "Esc did not end the program"
+status=0
+wait "$program_pid" || status=$?
+((status == 99)) && fail "memcheck found errors"
+((status == 0)) || fail "the program ended with status $status"
+grep -E 'ERROR SUMMARY|definitely lost:|suppressed:' "$log" | sed 's/^==[0-9]*== */  /'
+echo "valgrind: the window's end-to-end run is clean under memcheck"
