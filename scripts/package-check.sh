@@ -123,10 +123,11 @@ pass "packages built: $(cd "$build/debs" && ls ./*.deb | xargs -n1 basename | tr
 field() { dpkg-deb -f "$1" "$2"; }
 has_file() { dpkg-deb -c "$1" | awk '{print $NF}' | grep -qx "./$2"; }
 
-check "morvale ships the program, launcher and metainfo" \
+check "morvale ships the program, launcher, metainfo and manual page" \
     bash -c "$(declare -f has_file); has_file '$deb_morvale' usr/bin/morvale &&
         has_file '$deb_morvale' usr/share/applications/$app_id.desktop &&
-        has_file '$deb_morvale' usr/share/metainfo/$app_id.metainfo.xml"
+        has_file '$deb_morvale' usr/share/metainfo/$app_id.metainfo.xml &&
+        has_file '$deb_morvale' usr/share/man/man1/morvale.1.gz"
 
 stage=$work/stage
 mkdir -p "$stage"
@@ -159,10 +160,11 @@ check "dependencies computed from the binaries" depends_ok
 lookupd_files_ok() {
     dpkg-deb -c "$deb_morvale_lookupd" | awk '{print $NF}' | tee "$work/lookupd.list"
     grep -qx './usr/bin/morvale-lookupd' "$work/lookupd.list" &&
+        grep -qx './usr/share/man/man8/morvale-lookupd.8.gz' "$work/lookupd.list" &&
         grep -q '^\./usr/lib/systemd/system/.*\.service$' "$work/lookupd.list" &&
         grep -q '^\./usr/share/doc/morvale-lookupd/.*nginx' "$work/lookupd.list"
 }
-check "morvale-lookupd ships the service, its unit and the nginx example" lookupd_files_ok
+check "morvale-lookupd ships the service, its units, manual page and nginx examples" lookupd_files_ok
 
 # The unit must stay off until configured: no maintainer script may enable it.
 no_enable_ok() {
