@@ -236,6 +236,11 @@ window_smoke() {
     export DISPLAY=:$(cat "$display_file")
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     openbox >"$work/openbox.log" 2>&1 &
+    # Activating the window by the window manager needs the manager to be up.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
 
     /usr/bin/morvale >"$work/morvale.log" 2>&1 &
     app_pid=$!
