@@ -66,7 +66,12 @@ fail() {
 wid=$(vd_find_window 30) || fail "no window titled Morvale appeared"
 
 # Outer size with frame and title bar, and a frame that does not offer resizing.
-read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
+# The window trims itself once the window manager has reported its frame.
+for _ in $(seq 50); do
+    read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
+    [[ "$outer_w x $outer_h" == "511 x 371" ]] && break
+    sleep 0.1
+done
 [[ "$outer_w x $outer_h" == "511 x 371" ]] || fail "outer size is $outer_w x $outer_h, not 511 x 371"
 if xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_RESIZE; then
     fail "the window manager offers to resize the window"
@@ -75,19 +80,30 @@ fi
 vd_get_all "$wid" || fail "could not run the command by keyboard"
 
 # Reads the focused box: select all, copy, and take the clipboard. A box with
-# nothing to copy leaves the marker that was put there first.
+# nothing to copy leaves the marker that was put there first. Keys wait in the X
+# server while a command runs, so they arrive in order; only the copy's arrival
+# at the clipboard is waited for, up to a few seconds on a busy machine.
 readonly nothing='<nothing copied>'
+readonly copy_wait_s=4
 read_focused_box() {
     printf '%s' "$nothing" | xclip -selection clipboard -i >/dev/null 2>&1
-    sleep 0.1
+    # xclip takes the clipboard from its background half; wait until it holds it.
+    local deadline=$((SECONDS + copy_wait_s)) text=
+    until [[ $text == "$nothing" ]] || ((SECONDS >= deadline)); do
+        text=$(xclip -selection clipboard -o 2>/dev/null || true)
+        [[ $text == "$nothing" ]] || sleep 0.1
+    done
     xdotool key ctrl+a ctrl+c
-    sleep 0.2
-    xclip -selection clipboard -o 2>/dev/null || true
+    deadline=$((SECONDS + copy_wait_s)) text=$nothing
+    while ((SECONDS < deadline)); do
+        text=$(xclip -selection clipboard -o 2>/dev/null || true)
+        [[ $text != "$nothing" ]] && break
+        sleep 0.2
+    done
+    printf '%s' "$text"
 }
 
-# The command fills 编辑框6 last; wait for it before reading the others. From 按钮3
-# two Tabs reach 编辑框1; the boxes follow in focus order.
-sleep 1
+# From 按钮3 two Tabs reach 编辑框1; the boxes follow in focus order.
 declare -A shown
 tab() { xdotool key Tab; sleep 0.1; }
 tab; tab
