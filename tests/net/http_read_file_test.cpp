@@ -158,6 +158,8 @@ const NothingSentCase kNothingSentCases[] = {
     {"DictScheme", "dict://127.0.0.1:PORT/d:word"},
     {"UnknownScheme", "web://127.0.0.1:PORT/"},
     {"SpaceInTarget", "http://127.0.0.1:PORT/a b"},
+    // Sent unescaped, a line break would smuggle a header line of its own.
+    {"LineBreakInTarget", "http://127.0.0.1:PORT/a?b=1\r\nX-Injected: yes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, NothingSentTest, ::testing::ValuesIn(kNothingSentCases),
