@@ -66,13 +66,17 @@ vd_activate() {
     sleep 0.2
 }
 
+# vd_client <wid>: prints "x y width height" of the window without its frame, in
+# screen coordinates.
+vd_client() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                             /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
 # vd_frame <wid>: prints "x y width height" of the window with its frame.
 vd_frame() {
     local x y w h left right top bottom extents
-    x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}')
-    y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}')
-    w=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
-    h=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
+    read -r x y w h <<<"$(vd_client "$1")"
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
     IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
     echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"

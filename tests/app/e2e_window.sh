@@ -141,6 +141,23 @@ if [[ -n $screenshot ]]; then
     vd_screenshot "$wid" "$screenshot"
 fi
 
+# A left press on the background moves the window as the title bar would. The
+# client area's bottom-left corner is background, clear of every control.
+read -r before_x before_y _ _ <<<"$(vd_frame "$wid")"
+read -r client_x client_y _ client_h <<<"$(vd_client "$wid")"
+press_x=$((client_x + 4)) press_y=$((client_y + client_h - 6))
+xdotool mousemove "$press_x" "$press_y" mousedown 1
+sleep 0.3
+xdotool mousemove $((press_x + 20)) $((press_y + 15))
+sleep 0.3
+xdotool mousemove $((press_x + 40)) $((press_y + 30))
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+read -r after_x after_y _ _ <<<"$(vd_frame "$wid")"
+[[ "$((after_x - before_x)),$((after_y - before_y))" == "40,30" ]] ||
+    fail "dragging the background moved the window by $((after_x - before_x)),$((after_y - before_y)), not 40,30"
+
 # Esc closes the window; the program ends with status 0.
 vd_activate "$wid" || fail "window lost the focus"
 xdotool key Escape

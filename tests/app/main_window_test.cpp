@@ -182,6 +182,18 @@ TEST_F(MainWindowTest, FocusStartsOnTheFirstButtonAndTabWrapsBothWays)
     }
 }
 
+TEST_F(MainWindowTest, FocusComesBackToItsControlWhenTheWindowIsActivatedAgain)
+{
+    control("编辑框4")->setFocus();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(focusedName(), q("编辑框4"));
+}
+
 TEST_F(MainWindowTest, TabInAMultiLineBoxMovesOnInsteadOfTyping)
 {
     control("编辑框9")->setFocus();
