@@ -248,6 +248,10 @@ window_smoke() {
         { echo "no window titled Morvale"; cat "$work/morvale.log"; return 1; }
     echo "window $wid"
     xwininfo -id "$wid" | grep 'Map State: IsViewable' || return 1
+    # Launchers and task bars tie the window to its desktop entry by this class.
+    local wm_class
+    wm_class=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$app_id.desktop")
+    xprop -id "$wid" WM_CLASS | tee /dev/stderr | grep -q "\"$wm_class\"\$" || return 1
     xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
     wait_exit "$app_pid" "$exit_wait_s"
     echo "morvale ended with status $exit_status"
@@ -255,7 +259,7 @@ window_smoke() {
     stop_our_jobs
     [ "$exit_status" = 0 ]
 }
-check "installed morvale maps its window under Xvfb and Esc ends it with 0" window_smoke
+check "installed morvale maps its window (class as in its launcher) and Esc ends it with 0" window_smoke
 
 # --- Smoke run of the lookup service on loopback ------------------------------
 # http_get PORT TARGET: prints the raw HTTP/1.0 response.
