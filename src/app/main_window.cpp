@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 namespace morvale {
 namespace {
@@ -29,6 +30,9 @@ QString toQString(const Text& text) { return QString::fromStdString(cp936ToUtf8(
 /// and right.
 const QString kEditStyle = QStringLiteral("%1 { background: white; color: black; border: 1px solid; "
                                           "border-color: #808080 #ffffff #ffffff #808080; }");
+
+/// Edit boxes take texts of any length; Qt's default cap is 32767 characters.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 /// Width of each of the two bevels of a label's raised double border.
 constexpr int kLabelBorder = 2;
@@ -116,6 +120,7 @@ QWidget* MainWindow::makeControl(const ControlSpec& spec)
     case ControlKind::SingleLineEdit: {
         auto* edit = new QLineEdit(toQString(spec.startText), m_area);
         edit->setFrame(false);
+        edit->setMaxLength(kNoLengthLimit);
         edit->setStyleSheet(kEditStyle.arg(QStringLiteral("QLineEdit")));
         return edit;
     }

@@ -260,6 +260,15 @@ TEST_F(MainWindowTest, SetBoxTextReplacesTheWholeTextOfOneBox)
     EXPECT_TRUE(window->boxText(Box::编辑框11).isEmpty());
 }
 
+TEST_F(MainWindowTest, BoxesHoldLongTextsWhole)
+{
+    const std::string longText(100000, 'x');
+    window->setBoxText(Box::编辑框5, Text(longText));
+    window->setBoxText(Box::编辑框9, Text(longText));
+    EXPECT_EQ(window->boxText(Box::编辑框5).size(), qsizetype(longText.size()));
+    EXPECT_EQ(window->boxText(Box::编辑框9).size(), qsizetype(longText.size()));
+}
+
 TEST_F(MainWindowTest, BytesThatAreNoCharacterShowAsReplacementCharacters)
 {
     // Half a Chinese character, as a cut at a fixed byte count can leave.
