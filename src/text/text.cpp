@@ -2,6 +2,7 @@
 
 #include "text/runtime_fault.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -73,6 +74,12 @@ bool equalAt(const char* at, std::string_view needle, bool ignoreCase)
 
 /// The block scan looks at this many candidates at once: one bit each in a 64-bit mask.
 constexpr std::size_t kBlockBytes = 64;
+
+/// How far ahead of the block being scanned its bytes are asked for. Large pages
+/// come from main memory, and without the hint the scan waits on each block's
+/// bytes; sixteen blocks ahead keeps the memory busy. Near the end of the text
+/// the hint stays on its last byte.
+constexpr std::size_t kPrefetchBytes = 16 * kBlockBytes;
 
 /// Finds the bytes equal to one byte of the sub-text in 16 bytes. When case is
 /// ignored and the byte is a letter, setting bit 0x20 of each byte first makes
@@ -155,6 +162,7 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
     const ByteMatcher last(byteAt(needle.data() + n - 1), ignoreCase);
     std::uint64_t carry = 0;
     while (total - pos >= kBlockBytes + n - 1) {
+        __builtin_prefetch(base + std::min(pos + kPrefetchBytes, total - 1));
         const BlockMasks masks = blockMasks(base + pos, n - 1, first, last);
         const std::uint64_t seconds = secondBytes(masks.high, carry);
         std::uint64_t candidates = masks.candidate & ~seconds;
