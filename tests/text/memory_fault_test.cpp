@@ -74,20 +74,26 @@ TEST(MemoryFault, ExhaustedAddressSpaceEndsInFaultWithRequestedCount)
 #endif
     struct Row {
         const char* name;
-        std::function<Text(const Text&)> grow;
+        std::function<Text(const Text& part, const Bytes& received)> grow;
         unsigned long long requested;
     };
     const Row rows[] = {
-        {"JoinOfFourParts", [](const Text& p) { return concatText(p, p, p, p); }, 4ULL * kPartBytes},
-        {"CopyOfWholeText", [](const Text& p) { return textLeft(p, std::numeric_limits<Int>::max()); },
+        {"JoinOfFourParts", [](const Text& p, const Bytes&) { return concatText(p, p, p, p); },
+         4ULL * kPartBytes},
+        {"CopyOfWholeText",
+         [](const Text& p, const Bytes&) { return textLeft(p, std::numeric_limits<Int>::max()); },
          kPartBytes},
-        {"ReplacementThatGrows", [](const Text& p) { return replaceSubtext(p, Text("a"), Text("bb")); },
+        {"ReplacementThatGrows",
+         [](const Text& p, const Bytes&) { return replaceSubtext(p, Text("a"), Text("bb")); },
          2ULL * kPartBytes},
+        {"TextOfReceivedBytes", [](const Text&, const Bytes& received) { return bytesToText(received); },
+         kPartBytes},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const test::ChildOutcome outcome = test::runInChild([&row] {
-            const Text part(std::string(kPartBytes, 'a'));
+            const Bytes received(std::string(kPartBytes, 'a'));
+            const Text part(received.view());
             test::registerShutdownWatchers();
             const std::size_t used = addressSpaceBytes();
             const rlimit limit{used + kSlackBytes, used + kSlackBytes};
@@ -95,7 +101,7 @@ TEST(MemoryFault, ExhaustedAddressSpaceEndsInFaultWithRequestedCount)
                 test::recordEvent("could not lower RLIMIT_AS");
                 return;
             }
-            const Text grown = row.grow(part);
+            const Text grown = row.grow(part, received);
             test::recordEvent("grew to " + std::to_string(grown.length()));
         });
         test::expectFault(outcome, allocationBox(row.requested));
