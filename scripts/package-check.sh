@@ -112,22 +112,29 @@ cmake --build "$build" --target morvale morvale-lookupd -j2 >"$work/build.log" 2
 rm -rf "$build/debs"
 (cd "$build" && cpack -G DEB -B "$build/debs") >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fatal "cpack"; }
-for pkg in "${packages[@]}"; do
-    debs=("$build/debs/${pkg}"_*.deb)
-    [ -f "${debs[0]}" ] || fatal "package $pkg was not made"
-    declare "deb_${pkg//-/_}=${debs[0]}"
-done
-pass "packages built: $(cd "$build/debs" && ls ./*.deb | xargs -n1 basename | tr '\n' ' ')"
+# deb_of PACKAGE: the one .deb that cpack made for PACKAGE.
+deb_of() {
+    local debs=("$build/debs/$1"_*.deb)
+    if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then
+        return 1
+    fi
+    echo "${debs[0]}"
+}
+deb_morvale=$(deb_of morvale) || fatal "cpack made no single package morvale"
+deb_morvale_lookupd=$(deb_of morvale-lookupd) || fatal "cpack made no single package morvale-lookupd"
+pass "packages built: $(basename "$deb_morvale") $(basename "$deb_morvale_lookupd")"
 
 # --- Contents and control fields ---------------------------------------------
 field() { dpkg-deb -f "$1" "$2"; }
 has_file() { dpkg-deb -c "$1" | awk '{print $NF}' | grep -qx "./$2"; }
 
-check "morvale ships the program, launcher, metainfo and manual page" \
-    bash -c "$(declare -f has_file); has_file '$deb_morvale' usr/bin/morvale &&
-        has_file '$deb_morvale' usr/share/applications/$app_id.desktop &&
-        has_file '$deb_morvale' usr/share/metainfo/$app_id.metainfo.xml &&
-        has_file '$deb_morvale' usr/share/man/man1/morvale.1.gz"
+morvale_files_ok() {
+    has_file "$deb_morvale" usr/bin/morvale &&
+        has_file "$deb_morvale" "usr/share/applications/$app_id.desktop" &&
+        has_file "$deb_morvale" "usr/share/metainfo/$app_id.metainfo.xml" &&
+        has_file "$deb_morvale" usr/share/man/man1/morvale.1.gz
+}
+check "morvale ships the program, launcher, metainfo and manual page" morvale_files_ok
 
 stage=$work/stage
 mkdir -p "$stage"
@@ -233,7 +240,8 @@ window_smoke() {
         sleep 0.1
     done
     [ -s "$display_file" ] || { echo "Xvfb did not start"; return 1; }
-    export DISPLAY=:$(cat "$display_file")
+    DISPLAY=:$(cat "$display_file")
+    export DISPLAY
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     openbox >"$work/openbox.log" 2>&1 &
     # Activating the window by the window manager needs the manager to be up.
