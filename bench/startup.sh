@@ -27,18 +27,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses; the server is ours and goes when we do. It must not
-# reset when a client leaves, or the next run finds no display.
-display=:$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((90 + RANDOM % 400)); done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display and tells us its number; the server is ours and goes
+# when we do. It must not reset when a client leaves, or the next run finds no
+# display.
+fdfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
 xvfb=$!
-runtime=$(mktemp -d)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+for _ in $(seq 100); do
+  [ -s "$fdfile" ] && break
   sleep 0.1
 done
+[ -s "$fdfile" ] || { echo "startup: Xvfb did not start" >&2; exit 1; }
+display=":$(head -n1 "$fdfile")"
+rm -f "$fdfile"
+runtime=$(mktemp -d)
+export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
 
 # One unmeasured run of each warms the page cache and the font cache.
 "$timer" "$floor" >/dev/null
