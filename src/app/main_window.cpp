@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/background_area.h"
+#include "app/window_input.h"
 #include "app/wrapping_button.h"
 #include "text/cp936.h"
 #include "text/runtime_fault.h"
@@ -8,17 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
-#include <algorithm>
 #include <limits>
 
 namespace morvale {
@@ -54,8 +51,6 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-bool isMultiLine(const QObject* widget) { return qobject_cast<const QPlainTextEdit*>(widget) != nullptr; }
-
 } // namespace
 
 MainWindow::MainWindow(CommandTable commands, const Text& primaryLocationHost, const Text& backupLocationHost,
@@ -64,12 +59,9 @@ MainWindow::MainWindow(CommandTable commands, const Text& primaryLocationHost, c
 {
     setWindowTitle(toQString(windowCaption()));
     setCentralWidget(m_area);
-    m_area->installEventFilter(this);
     buildMenus();
     buildControls(controlTable(primaryLocationHost, backupLocationHost));
     resize(kOuterWidth, kOuterHeight);  // trimmed by the frame once it is known
-    if (QWidget* first = m_focusOrder.empty() ? nullptr : m_focusOrder.front())
-        first->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::buildMenus()
@@ -95,17 +87,20 @@ void MainWindow::buildControls(const std::vector<ControlSpec>& table)
         QWidget* widget = makeControl(spec);
         widget->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
         widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        widget->installEventFilter(this);
         m_controls.emplace(std::string(spec.name), widget);
         if (spec.box)
             m_boxes[*spec.box] = widget;
     }
+    std::vector<QWidget*> order;
     for (std::string_view name : focusOrder()) {
         if (QWidget* widget = control(name))
-            m_focusOrder.push_back(widget);
+            order.push_back(widget);
     }
-    for (std::size_t i = 1; i < m_focusOrder.size(); ++i)
-        setTabOrder(m_focusOrder[i - 1], m_focusOrder[i]);
+    if (!order.empty())
+        order.front()->setFocus(Qt::OtherFocusReason);
+    m_input = new WindowInput(*this, *m_area, std::move(order));
+    for (const auto& [name, widget] : m_controls)
+        m_input->watch(*widget);
 }
 
 QWidget* MainWindow::makeControl(const ControlSpec& spec)
@@ -220,58 +215,6 @@ void MainWindow::centreOnScreen()
         return;
     const QRect full = screen->geometry();  // the whole display, not the work area
     move(full.x() + (full.width() - kOuterWidth) / 2, full.y() + (full.height() - kOuterHeight) / 2);
-}
-
-void MainWindow::moveFocus(QWidget* from, bool forward)
-{
-    if (m_focusOrder.empty())
-        return;
-    const auto found = std::find(m_focusOrder.begin(), m_focusOrder.end(), from);
-    const auto count = static_cast<std::ptrdiff_t>(m_focusOrder.size());
-    std::ptrdiff_t index = found == m_focusOrder.end() ? -1 : found - m_focusOrder.begin();
-    if (index < 0)
-        index = forward ? count - 1 : 0;
-    const std::ptrdiff_t next = (index + (forward ? 1 : count - 1)) % count;
-    m_focusOrder[static_cast<std::size_t>(next)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-}
-
-bool MainWindow::handleKey(QObject* watched, QKeyEvent* key)
-{
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        close();
-        return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        moveFocus(qobject_cast<QWidget*>(watched),
-                  key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Only the two multi-line boxes take Enter, as a line break.
-        return !isMultiLine(watched);
-    default:
-        return false;
-    }
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress)
-        return handleKey(watched, static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const bool movesWindow = watched == m_area || qobject_cast<QLabel*>(watched) != nullptr;
-        if (movesWindow && press->button() == Qt::LeftButton) {
-            // As a press on the title bar: the window system moves the window.
-            if (windowHandle() != nullptr)
-                windowHandle()->startSystemMove();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

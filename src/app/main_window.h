@@ -21,6 +21,7 @@ class QAction;
 namespace morvale {
 
 class BackgroundArea;
+class WindowInput;
 
 class MainWindow : public QMainWindow, public ResultBoxes {
 public:
@@ -48,7 +49,6 @@ public:
     void centreOnScreen();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -57,8 +57,6 @@ private:
     void buildControls(const std::vector<ControlSpec>& table);
     void buildMenus();
     QWidget* makeControl(const ControlSpec& spec);
-    void moveFocus(QWidget* from, bool forward);
-    bool handleKey(QObject* watched, QKeyEvent* key);
     void fitOuterSize();
 
     CommandTable m_commands;
@@ -66,7 +64,7 @@ private:
     std::map<std::string, QWidget*, std::less<>> m_controls;
     std::map<Box, QWidget*> m_boxes;
     std::map<Command, QAction*> m_menuActions;
-    std::vector<QWidget*> m_focusOrder;
+    WindowInput* m_input = nullptr;  // a child of the window
     bool m_outerSizeFitted = false;
 };
 
