@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages morvale and morvale-lookupd, checks their contents and
 # metadata, installs them with dpkg, smoke-runs both installed programs and purges
-# them again, so the machine ends as it began and a second run works.
+# them again, so the machine ends as it began and a second run works. Packages
+# morvale and morvale-lookupd installed before the check are replaced and purged.
 #   bash scripts/package-check.sh            (as root; CI runs it after the suite)
 # MORVALE_PACKAGE_BUILD=<dir> picks the build folder (default build/package).
 set -euo pipefail
@@ -22,7 +23,8 @@ installed_by_us=0
 say() { printf 'package-check: %s\n' "$*"; }
 pass() { passed=$((passed + 1)); say "ok   $1"; }
 fail() { failed=$((failed + 1)); say "FAIL $1"; }
-# check NAME COMMAND...: runs one check and counts it; its output goes to the log.
+# check NAME COMMAND...: runs one check and counts it; what it prints is shown only
+# when it fails. Programs it started in the background end with it.
 check() {
     local name=$1
     shift
@@ -32,6 +34,7 @@ check() {
         fail "$name"
         sed 's/^/    | /' "$work/last.log" >&2
     fi
+    stop_our_jobs
 }
 # fatal MESSAGE: a step the later checks need has failed.
 fatal() {
@@ -40,12 +43,17 @@ fatal() {
     exit 1
 }
 
+# package_state PACKAGE: dpkg's state of it (installed, config-files, ...), or nothing.
+package_state() {
+    dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true
+}
 purge_ours() {
     local present=()
     for pkg in "${packages[@]}"; do
-        if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'installed\|config-files'; then
-            present+=("$pkg")
-        fi
+        case $(package_state "$pkg") in
+        '' | not-installed) ;;
+        *) present+=("$pkg") ;;
+        esac
     done
     if ((${#present[@]})); then
         dpkg --purge "${present[@]}" >/dev/null
@@ -264,7 +272,6 @@ window_smoke() {
     wait_exit "$app_pid" "$exit_wait_s"
     echo "morvale ended with status $exit_status"
     cat "$work/morvale.log"
-    stop_our_jobs
     [ "$exit_status" = 0 ]
 }
 check "installed morvale maps its window (class as in its launcher) and Esc ends it with 0" window_smoke
@@ -314,7 +321,10 @@ purge_gone_ok() {
     purge_ours
     installed_by_us=0
     for pkg in "${packages[@]}"; do
-        ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q installed || return 1
+        case $(package_state "$pkg") in
+        '' | not-installed) ;;
+        *) echo "$pkg is still $(package_state "$pkg")"; return 1 ;;
+        esac
     done
     [ ! -e /usr/bin/morvale ] && [ ! -e /usr/bin/morvale-lookupd ] &&
         [ ! -e "/usr/share/applications/$app_id.desktop" ]
