@@ -76,7 +76,8 @@ TEST(TextValue, ConstructionStopsAtNulAndCopiesAreEqualAndIndependent)
     Text assigned;
     assigned = cut;
     EXPECT_EQ(assigned, cut);
-    assigned = assigned; // self-assignment keeps the value
+    const Text& same = assigned;
+    assigned = same; // self-assignment keeps the value
     EXPECT_EQ(assigned.view(), "ab");
 }
 
