@@ -29,7 +29,8 @@ struct SlistDeleter {
 // What one exchange gathers; lives for one fetch only.
 struct Exchange {
     std::string body;
-    std::optional<std::string> contentLength; // of the response being received
+    std::optional<std::string> contentLength; // header text of the response being received
+    bool chunked = false;                     // its body comes in chunks
     bool sized = false;                       // the body buffer was reserved
 };
 
@@ -47,6 +48,15 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+bool containsNoCase(std::string_view text, std::string_view word)
+{
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        if (startsWithNoCase(text.substr(at), word))
+            return true;
+    }
+    return false;
+}
+
 // The header value without the blanks around it and the line end.
 std::string_view headerValue(std::string_view text)
 {
@@ -58,16 +68,38 @@ std::string_view headerValue(std::string_view text)
     return text;
 }
 
+// The body length a well-formed Content-Length announces: digits and nothing else.
+// Any other text is ignored and the body runs until the server closes.
+std::optional<std::size_t> announcedLength(const std::optional<std::string>& text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : *text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        // Anything beyond the cap is as good as endless; stop counting before overflow.
+        if (value <= kMaxBodyBytes)
+            value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto& exchange = *static_cast<Exchange*>(user);
     const std::string_view line(data, size * count);
     try {
         // Each response of a redirect chain starts afresh with its status line.
-        if (startsWithNoCase(line, "http/"))
+        if (startsWithNoCase(line, "http/")) {
             exchange.contentLength.reset();
-        else if (startsWithNoCase(line, "content-length:"))
+            exchange.chunked = false;
+        } else if (startsWithNoCase(line, "content-length:")) {
             exchange.contentLength = std::string(headerValue(line.substr(15)));
+        } else if (startsWithNoCase(line, "transfer-encoding:")) {
+            // The chunks end the body, whatever the length says.
+            exchange.chunked = containsNoCase(line.substr(18), "chunked");
+        }
     } catch (const std::bad_alloc&) {
         exchange.contentLength.reset();
     }
@@ -83,10 +115,15 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
             exchange.sized = true;
             exchange.body.reserve(readChunkSize(exchange.contentLength));
         }
-        const std::size_t room = kMaxBodyBytes - exchange.body.size();
-        exchange.body.append(data, arrived < room ? arrived : room);
-        // Taking less than arrived ends the transfer; the body so far is the result.
-        return arrived <= room ? arrived : 0;
+        const std::optional<std::size_t> announced =
+            exchange.chunked ? std::nullopt : announcedLength(exchange.contentLength);
+        const std::size_t limit = announced && *announced < kMaxBodyBytes ? *announced : kMaxBodyBytes;
+        const std::size_t room = limit - exchange.body.size();
+        const std::size_t taken = arrived < room ? arrived : room;
+        exchange.body.append(data, taken);
+        // Taking less than arrived ends the transfer, and so does the announced end
+        // (the server may keep the connection open); the body so far is the result.
+        return taken < arrived || (announced && exchange.body.size() == *announced) ? 0 : arrived;
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -64,6 +64,9 @@ CURL* createClientHandle()
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs) == CURLE_OK &&
         // One connection per fetch, closed when the fetch ends.
         curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
+        // libcurl refuses a response whose Content-Length is not a number, losing a
+        // body that is there; httpReadFile ends the body at a well-formed length itself.
+        curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     if (!configured) {
         curl_easy_cleanup(curl);

@@ -272,14 +272,49 @@ const BodyCase kBodyCases[] = {
               r.chunkBytes = 1000;
           }),
      pattern(25000)},
-    {"UnusableContentLengthText",
+    {"ContentLengthTooLongToRead",
      with(ScriptedResponse::ok("body"),
           [](ScriptedResponse& r) {
               r.contentLength = false;
-              r.headers.emplace_back("Content-Length", "4");
-              r.headers.emplace_back("X-Padding", std::string(40, 'x'));
+              r.headers.emplace_back("Content-Length", std::string(40, '0') + "4");
           }),
      "body"},
+    {"KeptOpenAfterAnnouncedLength",
+     with(ScriptedResponse::ok("0123456789"),
+          [](ScriptedResponse& r) {
+              r.ending = ResponseEnding::Stall;
+              r.cutAfter = 10;
+          }),
+     "0123456789"},
+    {"ChunkedWinsOverLength",
+     with(ScriptedResponse::ok("0123456789"),
+          [](ScriptedResponse& r) {
+              r.chunked = true;
+              r.chunkBytes = 4;
+              r.headers.emplace_back("Content-Length", "2");
+          }),
+     "0123456789"},
+    {"ContentLengthNotANumber",
+     with(ScriptedResponse::ok("whole body"),
+          [](ScriptedResponse& r) {
+              r.contentLength = false;
+              r.headers.emplace_back("Content-Length", "abc");
+          }),
+     "whole body"},
+    {"NegativeContentLength",
+     with(ScriptedResponse::ok("whole body"),
+          [](ScriptedResponse& r) {
+              r.contentLength = false;
+              r.headers.emplace_back("Content-Length", "-5");
+          }),
+     "whole body"},
+    {"ContentLengthEndsTheBody",
+     with(ScriptedResponse::ok("whole body"),
+          [](ScriptedResponse& r) {
+              r.contentLength = false;
+              r.headers.emplace_back("Content-Length", "3");
+          }),
+     "who"},
     {"BrokenMidBodyWithLength",
      with(ScriptedResponse::ok("0123456789abcdef"),
           [](ScriptedResponse& r) {
