@@ -46,7 +46,10 @@ void InternetClient::release()
     m_handle = nullptr;
 }
 
-void InternetClient::setFactory(Factory factory) { m_factory = factory; }
+void InternetClient::setFactory(Factory factory)
+{
+    m_factory = factory;
+}
 
 CURL* createClientHandle()
 {
@@ -75,6 +78,9 @@ CURL* createClientHandle()
     return curl;
 }
 
-void releaseInternetClient() { InternetClient::process().release(); }
+void releaseInternetClient()
+{
+    InternetClient::process().release();
+}
 
 } // namespace morvale

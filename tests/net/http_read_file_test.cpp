@@ -34,7 +34,10 @@ protected:
     HttpTestServer m_server;
 };
 
-std::string bytesOf(const Bytes& bytes) { return std::string(bytes.view()); }
+std::string bytesOf(const Bytes& bytes)
+{
+    return std::string(bytes.view());
+}
 
 // A loopback port on which nothing listens: bound, never listened on, so a
 // connection is refused for as long as the socket is held.
@@ -81,7 +84,10 @@ struct TargetCase {
 };
 
 // Failure messages name the row instead of dumping its bytes.
-void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TargetCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class RequestTargetTest : public HttpReadFileTest, public ::testing::WithParamInterface<TargetCase> {};
 
@@ -130,7 +136,10 @@ struct NothingSentCase {
     std::string url; // "PORT" stands for the test server's port
 };
 
-void PrintTo(const NothingSentCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const NothingSentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class NothingSentTest : public HttpReadFileTest, public ::testing::WithParamInterface<NothingSentCase> {};
 
@@ -173,8 +182,9 @@ TEST_F(HttpReadFileTest, PartsAtTheirLimitsAreSent)
     const std::string password(128, 'w');
 
     EXPECT_EQ(bytesOf(fetch(path)), "ok");
-    EXPECT_EQ(bytesOf(httpReadFile(Text("http://" + user + ":" + password + "@" + m_server.hostPort() + "/"))),
-              "ok");
+    EXPECT_EQ(
+        bytesOf(httpReadFile(Text("http://" + user + ":" + password + "@" + m_server.hostPort() + "/"))),
+        "ok");
 
     const auto requests = m_server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -219,7 +229,10 @@ struct BodyCase {
     std::string expected;
 };
 
-void PrintTo(const BodyCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const BodyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 ScriptedResponse with(ScriptedResponse response, void (*change)(ScriptedResponse&))
 {

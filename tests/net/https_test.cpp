@@ -12,7 +12,8 @@ TEST(HttpsTest, SelfSignedCertificateIsRefused)
 {
     testing::SelfSignedTlsServer server;
 
-    const Bytes body = httpReadFile(Text("https://127.0.0.1:" + std::to_string(server.port()) + "/ip2city.asp"));
+    const Bytes body =
+        httpReadFile(Text("https://127.0.0.1:" + std::to_string(server.port()) + "/ip2city.asp"));
 
     EXPECT_TRUE(body.empty());
     // The client reached the server, looked at its certificate and turned it down.

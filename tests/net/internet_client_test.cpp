@@ -102,9 +102,8 @@ TEST(HttpReadFileNamespaceTest, UnresolvableNameGivesEmpty)
 {
     // No name server can be reached from the empty namespace, so the look-up fails
     // without a packet leaving this machine.
-    const int status = inEmptyNetworkNamespace([]() -> int {
-        return httpReadFile(Text("http://lookup.invalid/ip2city.asp")).empty() ? 0 : 1;
-    });
+    const int status = inEmptyNetworkNamespace(
+        []() -> int { return httpReadFile(Text("http://lookup.invalid/ip2city.asp")).empty() ? 0 : 1; });
     ASSERT_NE(status, 100) << "creating a network namespace needs root";
     EXPECT_EQ(status, 0);
 }
@@ -129,7 +128,8 @@ TEST(HttpReadFileTimeLimitTest, UnansweredConnectEndsAtTheConnectLimit)
         fillers.push_back(fd);
     }
 
-    EXPECT_TRUE(httpReadFile(Text("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/")).empty());
+    EXPECT_TRUE(
+        httpReadFile(Text("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/")).empty());
 
     for (const int fd : fillers)
         ::close(fd);

@@ -22,7 +22,10 @@ struct SplitCase {
 };
 
 // Failure messages name the row instead of dumping its bytes.
-void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SplitCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ParseUrlSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -87,11 +90,17 @@ struct RefusedCase {
     std::string url;
 };
 
-void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RefusedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ParseUrlRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(ParseUrlRefusedTest, DoesNotSplit) { EXPECT_FALSE(parseUrl(Text(GetParam().url)).has_value()); }
+TEST_P(ParseUrlRefusedTest, DoesNotSplit)
+{
+    EXPECT_FALSE(parseUrl(Text(GetParam().url)).has_value());
+}
 
 const RefusedCase kRefusedCases[] = {
     {"Empty", ""},

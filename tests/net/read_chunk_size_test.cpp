@@ -17,7 +17,10 @@ struct ChunkCase {
 };
 
 // Failure messages name the row instead of dumping its bytes.
-void PrintTo(const ChunkCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ChunkCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ReadChunkSizeTest : public ::testing::TestWithParam<ChunkCase> {};
 

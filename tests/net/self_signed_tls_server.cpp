@@ -45,7 +45,8 @@ SSL_CTX* makeContext()
         X509_EXTENSION* altName = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, "IP:127.0.0.1");
         made = altName != nullptr && X509_add_ext(certificate, altName, -1) == 1 &&
                X509_sign(certificate, key, EVP_sha256()) > 0 &&
-               SSL_CTX_use_certificate(context, certificate) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1;
+               SSL_CTX_use_certificate(context, certificate) == 1 &&
+               SSL_CTX_use_PrivateKey(context, key) == 1;
         X509_EXTENSION_free(altName);
     }
     X509_free(certificate);

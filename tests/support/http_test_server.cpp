@@ -176,9 +176,15 @@ HttpTestServer::HttpTestServer()
     m_acceptThread = std::thread([this] { acceptLoop(); });
 }
 
-HttpTestServer::~HttpTestServer() { stop(); }
+HttpTestServer::~HttpTestServer()
+{
+    stop();
+}
 
-std::string HttpTestServer::hostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string HttpTestServer::hostPort() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
 
 std::string HttpTestServer::url(std::string_view target) const
 {
@@ -293,8 +299,9 @@ void HttpTestServer::serve(int fd)
         waitFor(fd, POLLRDHUP, wake); // until the client leaves or the server stops
         return;
     case ResponseEnding::Complete:
-        sendAll(fd, encodeHead(response) +
-                        (framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body),
+        sendAll(fd,
+                encodeHead(response) +
+                    (framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body),
                 wake);
         break;
     case ResponseEnding::CloseMidBody:

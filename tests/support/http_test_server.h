@@ -90,7 +90,7 @@ private:
     ScriptedResponse responseFor(std::string_view head) const;
 
     int m_listenFd = -1;
-    int m_wakeRead = -1;  // becomes readable when the server stops
+    int m_wakeRead = -1; // becomes readable when the server stops
     int m_wakeWrite = -1;
     std::uint16_t m_port = 0;
     bool m_stopped = false;
