@@ -2,6 +2,11 @@
 // A small HTTP/1.x server on 127.0.0.1 for tests: it answers each request from a
 // script and keeps every raw request head, so a test can check both what the client
 // sent and what it made of a given answer (partial bodies, stalls, redirects...).
+//
+//     HttpTestServer server;
+//     server.setResponse("/ip2city.asp", ScriptedResponse::ok("<html>...</html>"));
+//     const Bytes page = httpReadFile(Text(server.url("/ip2city.asp")));
+//     EXPECT_EQ(requestLine(server.requests().at(0)), "GET /ip2city.asp HTTP/1.0");
 
 #include <chrono>
 #include <cstddef>
