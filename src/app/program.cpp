@@ -26,6 +26,8 @@ constexpr int kOrderlyExitStatus = 0;
 
 [[noreturn]] void windowCannotBeCreated() { raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), 0); }
 
+} // namespace
+
 QIcon programIcon()
 {
     QIcon icon;
@@ -33,8 +35,6 @@ QIcon programIcon()
         icon.addFile(QStringLiteral(":/morvale/icon-%1.png").arg(size), QSize(size, size));
     return icon;
 }
-
-} // namespace
 
 int runProgram(int argc, char** argv, ProgramSetup setup)
 {

@@ -2,6 +2,7 @@
 
 #include "app/background_area.h"
 #include "app/jpeg_decoder.h"
+#include "app/program.h"
 #include "offscreen_app.h"
 
 #include <QFile>
@@ -143,6 +144,20 @@ TEST(BackgroundArea, TheBuiltInPictureShowsItsTopLeftCorner)
     const QImage shown = render(area);
     for (const QPoint point : {QPoint(0, 0), QPoint(250, 150), QPoint(494, 299)})
         EXPECT_TRUE(near(shown.pixelColor(point), picture.pixelColor(point))) << point.x() << "," << point.y();
+}
+
+TEST(ProgramIcon, HasAnImageForEachSizeDrawnForIt)
+{
+    testing::offscreenApplication();
+    const QIcon icon = programIcon();
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
+    for (const QSize size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        EXPECT_EQ(image.size(), size);
+        EXPECT_TRUE(image.hasAlphaChannel()) << size.width();
+    }
 }
 
 } // namespace
