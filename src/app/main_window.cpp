@@ -38,6 +38,9 @@ constexpr int kLabelBorder = 2;
 /// has reported its frame, in case no move or resize event brings the news.
 constexpr int kFrameCheckDelaysMs[] = {50, 250, 1000};
 
+/// How long a new window state may follow the new size it comes with.
+constexpr int kStateReportMs = 150;
+
 /// Shows a busy cursor for as long as a command runs on the window's thread.
 class BusyCursor {
 public:
@@ -235,6 +238,28 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     fitOuterSize();
+    keepNormalSize();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        keepNormalSize();
+}
+
+void MainWindow::keepNormalSize()
+{
+    // Window managers offer maximising only together with resizing, so resizing
+    // stays allowed and any size but the fixed one is taken back while the window
+    // is in its normal state. The check waits a moment: a window manager reports a
+    // maximised state only after the maximised size.
+    const auto takeBack = [this] {
+        constexpr Qt::WindowStates kOtherStates = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+        if (isVisible() && !(windowState() & kOtherStates) && size() != m_normalSize)
+            resize(m_normalSize);
+    };
+    QTimer::singleShot(kStateReportMs, this, takeBack);
 }
 
 void MainWindow::fitOuterSize()
@@ -246,7 +271,8 @@ void MainWindow::fitOuterSize()
     if (outer == inner)
         return;  // no frame reported (yet): the inner size is all there is
     m_outerSizeFitted = true;
-    resize(inner - (outer - QSize(kOuterWidth, kOuterHeight)));
+    m_normalSize = inner - (outer - QSize(kOuterWidth, kOuterHeight));
+    resize(m_normalSize);
     centreOnScreen();
 }
 

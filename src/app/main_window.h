@@ -51,6 +51,7 @@ public:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -58,6 +59,7 @@ private:
     void buildMenus();
     QWidget* makeControl(const ControlSpec& spec);
     void fitOuterSize();
+    void keepNormalSize();
 
     CommandTable m_commands;
     BackgroundArea* m_area;
@@ -66,6 +68,7 @@ private:
     std::map<Command, QAction*> m_menuActions;
     WindowInput* m_input = nullptr;  // a child of the window
     bool m_outerSizeFitted = false;
+    QSize m_normalSize{kOuterWidth, kOuterHeight};
 };
 
 } // namespace morvale

@@ -17,6 +17,7 @@ namespace {
 // and decorations a window allows.
 constexpr unsigned long kMwmHintsFunctions = 1UL << 0;
 constexpr unsigned long kMwmHintsDecorations = 1UL << 1;
+constexpr unsigned long kMwmFuncResize = 1UL << 1;
 constexpr unsigned long kMwmFuncMove = 1UL << 2;
 constexpr unsigned long kMwmFuncMinimize = 1UL << 3;
 constexpr unsigned long kMwmFuncMaximize = 1UL << 4;
@@ -68,7 +69,7 @@ void keepFrameFixed(QWidget& window)
     const Atom hintsAtom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     const std::array<unsigned long, kMwmHintsFields> hints = {
         kMwmHintsFunctions | kMwmHintsDecorations,
-        kMwmFuncMove | kMwmFuncMinimize | kMwmFuncMaximize | kMwmFuncClose,
+        kMwmFuncResize | kMwmFuncMove | kMwmFuncMinimize | kMwmFuncMaximize | kMwmFuncClose,
         kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | kMwmDecorMinimize | kMwmDecorMaximize,
         0,
         0,

@@ -10,8 +10,10 @@ namespace morvale {
 /// Checked before the application object, which aborts the process otherwise.
 bool displayReachable();
 
-/// Asks the window manager for a fixed frame: move, minimise, maximise and close
-/// stay, resizing by the frame goes. Does nothing outside X11. Call after the
+/// Asks the window manager for a frame without a sizing border or grip, with move,
+/// minimise, maximise and close. Resizing stays among the window's functions only
+/// because window managers offer maximising with it; MainWindow takes back any
+/// other size while it is not maximised. Does nothing outside X11. Call after the
 /// native window exists and before it is shown.
 void keepFrameFixed(QWidget& window);
 

@@ -65,7 +65,7 @@ fail() {
 
 wid=$(vd_find_window 30) || fail "no window titled Morvale appeared"
 
-# Outer size with frame and title bar, and a frame that does not offer resizing.
+# Outer size with frame and title bar.
 # The window trims itself once the window manager has reported its frame.
 for _ in $(seq 50); do
     read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
@@ -73,9 +73,6 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [[ "$outer_w x $outer_h" == "511 x 371" ]] || fail "outer size is $outer_w x $outer_h, not 511 x 371"
-if xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_RESIZE; then
-    fail "the window manager offers to resize the window"
-fi
 
 vd_get_all "$wid" || fail "could not run the command by keyboard"
 
@@ -157,6 +154,41 @@ sleep 0.5
 read -r after_x after_y _ _ <<<"$(vd_frame "$wid")"
 [[ "$((after_x - before_x)),$((after_y - before_y))" == "40,30" ]] ||
     fail "dragging the background moved the window by $((after_x - before_x)),$((after_y - before_y)), not 40,30"
+
+# Dragging the frame's corner outwards leaves the size as it was.
+read -r frame_x frame_y frame_w frame_h <<<"$(vd_frame "$wid")"
+corner_x=$((frame_x + frame_w - 1)) corner_y=$((frame_y + frame_h - 1))
+xdotool mousemove "$corner_x" "$corner_y" mousedown 1
+sleep 0.3
+xdotool mousemove $((corner_x + 30)) $((corner_y + 30))
+sleep 0.3
+xdotool mousemove $((corner_x + 60)) $((corner_y + 60))
+sleep 0.3
+xdotool mouseup 1
+for _ in $(seq 30); do
+    read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
+    [[ "$outer_w x $outer_h" == "511 x 371" ]] && break
+    sleep 0.1
+done
+[[ "$outer_w x $outer_h" == "511 x 371" ]] || fail "dragging the frame resized the window to $outer_w x $outer_h"
+
+# The maximise box (second from the right in openbox's default title bar)
+# maximises the window; pressed again, it brings back the fixed size.
+maximised() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+read -r frame_x frame_y frame_w _ <<<"$(vd_frame "$wid")"
+xdotool mousemove $((frame_x + frame_w - 26)) $((frame_y + 10)) click 1
+for _ in $(seq 30); do maximised && break; sleep 0.1; done
+maximised || fail "the maximise box did not maximise the window"
+sleep 0.5  # past the moment at which a wrong take-back would shrink it again
+read -r frame_x frame_y frame_w frame_h <<<"$(vd_frame "$wid")"
+((frame_w > 511 && frame_h > 371)) || fail "the maximised window is only $frame_w x $frame_h"
+xdotool mousemove $((frame_x + frame_w - 26)) $((frame_y + 10)) click 1
+for _ in $(seq 30); do
+    read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
+    ! maximised && [[ "$outer_w x $outer_h" == "511 x 371" ]] && break
+    sleep 0.1
+done
+[[ "$outer_w x $outer_h" == "511 x 371" ]] || fail "restored from maximised, the window is $outer_w x $outer_h"
 
 # Esc closes the window; the program ends with status 0.
 vd_activate "$wid" || fail "window lost the focus"

@@ -30,6 +30,9 @@ namespace {
 Text t(const char* utf8) { return utf8ToCp936(utf8); }
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
 
+/// How long a window change may take to settle on the offscreen platform.
+constexpr int kSettleMs = 2000;
+
 /// Every command just notes that it ran.
 CommandTable recordingCommands(std::vector<Command>& ran)
 {
@@ -123,6 +126,27 @@ TEST_F(MainWindowTest, WindowHasItsCaptionSizeAndPlace)
     window->centreOnScreen();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(window->pos(), QPoint((screen.width() - kOuterWidth) / 2, (screen.height() - kOuterHeight) / 2));
+}
+
+TEST_F(MainWindowTest, ResizingIsTakenBackButMaximisingIsNot)
+{
+    const QSize normal = window->size();
+    window->resize(normal + QSize(120, 80));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == normal; }, kSettleMs));
+
+    window->showMaximized();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->width() > normal.width() && window->height() > normal.height(); }, kSettleMs));
+    QTest::qWait(kSettleMs / 10);  // room for a wrong snap back to show
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_GT(window->width(), normal.width());
+    EXPECT_LE(window->width(), screen.width());
+    // The controls keep their places; the background fills the rest.
+    EXPECT_EQ(control("按钮3")->geometry(), QRect(200, 272, 168, 32));
+
+    window->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == normal; }, kSettleMs));
 }
 
 TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
