@@ -111,12 +111,13 @@ struct BlockMasks {
     std::uint64_t candidate; ///< first byte matches here and last byte n - 1 further on
 };
 
-BlockMasks blockMasks(const char* block, std::size_t lastOffset, const ByteMatcher& first, const ByteMatcher& last)
+/// `block` holds the candidates' bytes and `lastBlock` the bytes n - 1 further on.
+BlockMasks blockMasks(const char* block, const char* lastBlock, const ByteMatcher& first, const ByteMatcher& last)
 {
     BlockMasks masks{0, 0};
     for (std::size_t part = 0; part < kBlockBytes / 16; ++part) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-        const __m128i lastBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + lastOffset + 16 * part));
+        const __m128i lastBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastBlock + 16 * part));
         const unsigned shift = static_cast<unsigned>(16 * part);
         masks.high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes))) << shift;
         masks.candidate |= (first.match(bytes) & last.match(lastBytes)) << shift;
@@ -163,7 +164,7 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
     std::uint64_t carry = 0;
     while (total - pos >= kBlockBytes + n - 1) {
         __builtin_prefetch(base + std::min(pos + kPrefetchBytes, total - 1));
-        const BlockMasks masks = blockMasks(base + pos, n - 1, first, last);
+        const BlockMasks masks = blockMasks(base + pos, base + pos + n - 1, first, last);
         const std::uint64_t seconds = secondBytes(masks.high, carry);
         std::uint64_t candidates = masks.candidate & ~seconds;
         while (candidates != 0) {
@@ -174,8 +175,26 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
         }
         pos += kBlockBytes;
     }
-    pos += carry;
-#endif
+    // Fewer than kBlockBytes candidates are left. Their bytes are copied into padded
+    // blocks so that the same masks apply, and candidates without room for the
+    // sub-text are masked off.
+    if (total - pos < n)
+        return std::string_view::npos;
+    const std::size_t candidatesLeft = total - pos - n + 1;
+    alignas(16) char block[kBlockBytes] = {};
+    alignas(16) char lastBlock[kBlockBytes] = {};
+    std::memcpy(block, base + pos, std::min(kBlockBytes, total - pos));
+    std::memcpy(lastBlock, base + pos + n - 1, candidatesLeft);
+    const BlockMasks masks = blockMasks(block, lastBlock, first, last);
+    const std::uint64_t seconds = secondBytes(masks.high, carry);
+    std::uint64_t candidates = masks.candidate & ~seconds & ((std::uint64_t{1} << candidatesLeft) - 1);
+    while (candidates != 0) {
+        const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(candidates));
+        if (equalAt(base + at, needle, ignoreCase))
+            return at;
+        candidates &= candidates - 1;
+    }
+#else
     // A lead byte that is the last byte of the text steps past the end: `pos < total`
     // ends the search there instead of letting `total - pos` wrap around.
     while (pos < total && total - pos >= n) {
@@ -183,6 +202,7 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
             return pos;
         pos += characterWidth(byteAt(base + pos));
     }
+#endif
     return std::string_view::npos;
 }
 
