@@ -4,7 +4,7 @@
 
 namespace morvale {
 
-std::vector<ControlSpec> controlTable(const Text& primaryLocationHost, const Text& backupLocationHost)
+std::vector<ControlRow> controlTable(const Text& primaryLocationHost, const Text& backupLocationHost)
 {
     using K = ControlKind;
     using C = Command;
@@ -31,7 +31,7 @@ std::vector<ControlSpec> controlTable(const Text& primaryLocationHost, const Tex
     };
 }
 
-std::vector<MenuItemSpec> menuTable()
+std::vector<MenuRow> menuTable()
 {
     return {
         {MORVALE_TEXT("开始"), MORVALE_TEXT("获取所有信息"), Command::GetAll},

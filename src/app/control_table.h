@@ -17,7 +17,7 @@ enum class ControlKind { Button, SingleLineEdit, MultiLineEdit, Label };
 
 /// One control: its name, kind, place in client coordinates (below the menu bar),
 /// text at start, the command a click runs and the read-out box it is.
-struct ControlSpec {
+struct ControlRow {
     std::string_view name;
     ControlKind kind;
     int left;
@@ -30,7 +30,7 @@ struct ControlSpec {
 };
 
 /// One menu item and the command it runs.
-struct MenuItemSpec {
+struct MenuRow {
     Text menu;
     Text item;
     Command command;
@@ -38,10 +38,10 @@ struct MenuItemSpec {
 
 /// The controls, top to bottom. The captions of 按钮5 and 按钮2 name the hosts of
 /// the primary and the backup location services.
-std::vector<ControlSpec> controlTable(const Text& primaryLocationHost, const Text& backupLocationHost);
+std::vector<ControlRow> controlTable(const Text& primaryLocationHost, const Text& backupLocationHost);
 
 /// The menu bar's items in order; items of one menu are adjacent.
-std::vector<MenuItemSpec> menuTable();
+std::vector<MenuRow> menuTable();
 
 /// The Tab order of the focusable controls, by name; Tab and Shift+Tab wrap around.
 std::vector<std::string_view> focusOrder();

@@ -71,28 +71,28 @@ void MainWindow::buildMenus()
 {
     QMenu* menu = nullptr;
     QString menuTitle;
-    for (const MenuItemSpec& spec : menuTable()) {
-        const QString title = toQString(spec.menu);
+    for (const MenuRow& row : menuTable()) {
+        const QString title = toQString(row.menu);
         if (menu == nullptr || title != menuTitle) {
             menu = menuBar()->addMenu(title);
             menuTitle = title;
         }
-        QAction* action = menu->addAction(toQString(spec.item));
-        const Command command = spec.command;
+        QAction* action = menu->addAction(toQString(row.item));
+        const Command command = row.command;
         connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
         m_menuActions[command] = action;
     }
 }
 
-void MainWindow::buildControls(const std::vector<ControlSpec>& table)
+void MainWindow::buildControls(const std::vector<ControlRow>& table)
 {
-    for (const ControlSpec& spec : table) {
-        QWidget* widget = makeControl(spec);
-        widget->setObjectName(QString::fromUtf8(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
-        widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        m_controls.emplace(std::string(spec.name), widget);
-        if (spec.box)
-            m_boxes[*spec.box] = widget;
+    for (const ControlRow& row : table) {
+        QWidget* widget = makeControl(row);
+        widget->setObjectName(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
+        widget->setGeometry(row.left, row.top, row.width, row.height);
+        m_controls.emplace(std::string(row.name), widget);
+        if (row.box)
+            m_boxes[*row.box] = widget;
     }
     std::vector<QWidget*> order;
     for (std::string_view name : focusOrder()) {
@@ -106,24 +106,24 @@ void MainWindow::buildControls(const std::vector<ControlSpec>& table)
         m_input->watch(*widget);
 }
 
-QWidget* MainWindow::makeControl(const ControlSpec& spec)
+QWidget* MainWindow::makeControl(const ControlRow& row)
 {
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::Button: {
-        auto* button = new WrappingButton(toQString(spec.startText), m_area);
-        const Command command = spec.command;
+        auto* button = new WrappingButton(toQString(row.startText), m_area);
+        const Command command = row.command;
         connect(button, &QPushButton::clicked, this, [this, command] { dispatch(command); });
         return button;
     }
     case ControlKind::SingleLineEdit: {
-        auto* edit = new QLineEdit(toQString(spec.startText), m_area);
+        auto* edit = new QLineEdit(toQString(row.startText), m_area);
         edit->setFrame(false);
         edit->setMaxLength(kNoLengthLimit);
         edit->setStyleSheet(kEditStyle.arg(QStringLiteral("QLineEdit")));
         return edit;
     }
     case ControlKind::MultiLineEdit: {
-        auto* edit = new QPlainTextEdit(toQString(spec.startText), m_area);
+        auto* edit = new QPlainTextEdit(toQString(row.startText), m_area);
         edit->setStyleSheet(kEditStyle.arg(QStringLiteral("QPlainTextEdit")));
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -139,7 +139,7 @@ QWidget* MainWindow::makeControl(const ControlSpec& spec)
         return edit;
     }
     case ControlKind::Label: {
-        auto* label = new QLabel(toQString(spec.startText), m_area);
+        auto* label = new QLabel(toQString(row.startText), m_area);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(false);

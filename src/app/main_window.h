@@ -55,9 +55,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildControls(const std::vector<ControlSpec>& table);
+    void buildControls(const std::vector<ControlRow>& table);
     void buildMenus();
-    QWidget* makeControl(const ControlSpec& spec);
+    QWidget* makeControl(const ControlRow& row);
     void fitOuterSize();
     void keepNormalSize();
 

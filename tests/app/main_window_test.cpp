@@ -77,15 +77,15 @@ TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
     const auto table = controlTable(t("where.example"), t("backup.example:8080"));
     ASSERT_EQ(table.size(), 16u);
     const QWidget* client = window->centralWidget();
-    for (const ControlSpec& spec : table) {
-        const std::string name(spec.name);
-        QWidget* widget = window->control(spec.name);
+    for (const ControlRow& row : table) {
+        const std::string name(row.name);
+        QWidget* widget = window->control(row.name);
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->parentWidget(), client) << name;
-        EXPECT_EQ(widget->geometry(), QRect(spec.left, spec.top, spec.width, spec.height)) << name;
+        EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << name;
         EXPECT_TRUE(widget->isVisible() && widget->isEnabled()) << name;
-        const QString start = QString::fromStdString(cp936ToUtf8(spec.startText));
-        switch (spec.kind) {
+        const QString start = QString::fromStdString(cp936ToUtf8(row.startText));
+        switch (row.kind) {
         case ControlKind::Button:
             ASSERT_NE(dynamic_cast<WrappingButton*>(widget), nullptr) << name;
             EXPECT_EQ(static_cast<WrappingButton*>(widget)->caption(), start) << name;
