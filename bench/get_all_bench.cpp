@@ -1,7 +1,10 @@
 // commandGetAll in this process against morvale-lookupd's server on loopback:
 // real fetches through httpReadFile, real host queries, results into a recording
 // box sink. The floor is the least any program showing the same two pages must
-// do: two plain libcurl GETs of the same two URLs, a fresh handle each.
+// do: two plain libcurl GETs of the same two URLs, a fresh handle each, so each
+// GET opens its connection as each lookup of one click does. One handle kept for
+// every GET is measured too: it also keeps the connection from one run to the
+// next, which no click can, so it is shown beside the floor, not as the floor.
 
 #include "ratio_reporter.h"
 
@@ -75,15 +78,21 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ou
     return size * count;
 }
 
-std::string plainGet(const Text& url)
+std::string plainGet(CURL* curl, const Text& url)
 {
     std::string body;
-    CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     if (curl_easy_perform(curl) != CURLE_OK)
         body.clear();
+    return body;
+}
+
+std::string plainGet(const Text& url)
+{
+    CURL* curl = curl_easy_init();
+    std::string body = plainGet(curl, url);
     curl_easy_cleanup(curl);
     return body;
 }
@@ -98,6 +107,22 @@ void twoCurlGetsOnLoopback(benchmark::State& state)
         bytes = plainGet(addressUrl).size();
         bytes += plainGet(locationUrl).size();
     }
+    if (bytes == 0)
+        state.SkipWithError("the plain GETs got no page");
+}
+
+void twoCurlGetsOneHandleOnLoopback(benchmark::State& state)
+{
+    const LookupHosts& hosts = loopbackHosts();
+    const Text addressUrl = lookupUrl(hosts.addressPrimary, externalAddressPrimaryPath());
+    const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPath());
+    CURL* curl = curl_easy_init();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = plainGet(curl, addressUrl).size();
+        bytes += plainGet(curl, locationUrl).size();
+    }
+    curl_easy_cleanup(curl);
     if (bytes == 0)
         state.SkipWithError("the plain GETs got no page");
 }
@@ -139,6 +164,8 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     using namespace morvale::bench;
     benchmark::RegisterBenchmark("twoCurlGets/loopback", twoCurlGetsOnLoopback)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("twoCurlGetsOneHandle/loopback", twoCurlGetsOneHandleOnLoopback)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("commandGetAll/loopback", commandGetAllOnLoopback)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("twoLookups/loopback", twoLookupsOnLoopback)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("hostQueries/loopback", hostQueriesOnly)->Unit(benchmark::kMicrosecond);
