@@ -38,8 +38,8 @@ const std::vector<Cut>& cuts()
         {"cutExternalAddressPrimary", cutExternalAddressPrimary,
          "<td align=center><center>您的IP地址是：[203.0.113.7] 来自：广东省深圳市 电信</center></td>",
          markers::addressPrimaryLead},
-        {"cutExternalAddressBackup", cutExternalAddressBackup, "var ipaddress = '198.51.100.23';\nvar ipv6 = '';",
-         markers::addressBackupStart},
+        {"cutExternalAddressBackup", cutExternalAddressBackup,
+         "var ipaddress = '198.51.100.23';\nvar ipv6 = '';", markers::addressBackupStart},
         {"cutLocationPrimary", cutLocationPrimary,
          "<tr><td>您的IP是：</td><td>203.0.113.7</td><td>您来自：</td><td>广东省深圳市 电信 </td></tr>",
          markers::locationPrimaryLead},
@@ -61,11 +61,13 @@ struct CutCase {
 const Text& pageFor(const CutCase& c)
 {
     static std::unique_ptr<std::pair<std::string, Text>> slot;
-    const std::string key = std::to_string(c.cut) + pageKindName(c.kind) + sizeName(c.size) + markerPlaceName(c.place);
+    const std::string key =
+        std::to_string(c.cut) + pageKindName(c.kind) + sizeName(c.size) + markerPlaceName(c.place);
     if (!slot || slot->first != key) {
         slot.reset();
         const std::string fragment(utf8ToCp936(cuts()[c.cut].fragment).view());
-        slot = std::make_unique<std::pair<std::string, Text>>(key, Text(makePage(c.kind, c.size, c.place, fragment)));
+        slot = std::make_unique<std::pair<std::string, Text>>(
+            key, Text(makePage(c.kind, c.size, c.place, fragment)));
     }
     return slot->second;
 }
@@ -73,8 +75,8 @@ const Text& pageFor(const CutCase& c)
 void registerCase(const CutCase& c)
 {
     const Cut& cut = cuts()[c.cut];
-    const std::string name = std::string(cut.name) + "/page:" + pageKindName(c.kind) + "/at:" +
-                             markerPlaceName(c.place) + "/size:" + sizeName(c.size);
+    const std::string name = std::string(cut.name) + "/page:" + pageKindName(c.kind) +
+                             "/at:" + markerPlaceName(c.place) + "/size:" + sizeName(c.size);
     benchmark::RegisterBenchmark(("cut/" + name).c_str(), [c](benchmark::State& state) {
         const Text& page = pageFor(c);
         const auto cutFunction = cuts()[c.cut].cut;
@@ -89,7 +91,8 @@ void registerCase(const CutCase& c)
         for (auto _ : state) {
             std::size_t found = 0;
             for (const char* at = page.data();;) {
-                const void* hit = memmem(at, static_cast<std::size_t>(end - at), marker.data(), marker.view().size());
+                const void* hit =
+                    memmem(at, static_cast<std::size_t>(end - at), marker.data(), marker.view().size());
                 if (hit == nullptr)
                     break;
                 ++found;
@@ -106,7 +109,8 @@ void registerAll()
     for (std::size_t cut = 0; cut < cuts().size(); ++cut)
         for (const PageKind kind : {PageKind::AsciiHeavy, PageKind::ChineseHeavy})
             for (const std::size_t size : kPageSizes)
-                for (const MarkerPlace place : {MarkerPlace::NearStart, MarkerPlace::NearEnd, MarkerPlace::Absent})
+                for (const MarkerPlace place :
+                     {MarkerPlace::NearStart, MarkerPlace::NearEnd, MarkerPlace::Absent})
                     registerCase(CutCase{cut, kind, size, place});
 }
 

@@ -139,8 +139,7 @@ void hostQueriesOnly(benchmark::State& state)
 }
 
 /// Each host query alone.
-template <typename Query>
-void oneQuery(benchmark::State& state, Query query)
+template <typename Query> void oneQuery(benchmark::State& state, Query query)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(query());
@@ -163,19 +162,23 @@ int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     using namespace morvale::bench;
-    benchmark::RegisterBenchmark("twoCurlGets/loopback", twoCurlGetsOnLoopback)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("twoCurlGets/loopback", twoCurlGetsOnLoopback)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("twoCurlGetsOneHandle/loopback", twoCurlGetsOneHandleOnLoopback)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("commandGetAll/loopback", commandGetAllOnLoopback)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("commandGetAll/loopback", commandGetAllOnLoopback)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("twoLookups/loopback", twoLookupsOnLoopback)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("hostQueries/loopback", hostQueriesOnly)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("queryAdapters/loopback", [](benchmark::State& s) { oneQuery(s, [] { return morvale::queryAdapters(); }); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("getLocalAddresses/loopback",
-                                 [](benchmark::State& s) { oneQuery(s, [] { return morvale::getLocalAddresses(); }); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("isOnline/loopback", [](benchmark::State& s) { oneQuery(s, [] { return morvale::isOnline(); }); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("queryAdapters/loopback", [](benchmark::State& s) {
+        oneQuery(s, [] { return morvale::queryAdapters(); });
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("getLocalAddresses/loopback", [](benchmark::State& s) {
+        oneQuery(s, [] { return morvale::getLocalAddresses(); });
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("isOnline/loopback", [](benchmark::State& s) {
+        oneQuery(s, [] { return morvale::isOnline(); });
+    })->Unit(benchmark::kMicrosecond);
     const int status = runWithRatios(argc, argv, "twoCurlGets");
     curl_global_cleanup();
     return status;

@@ -38,7 +38,8 @@ bool waitForEvent(Display* display, double seconds)
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(fd, &readable);
-    timeval limit{static_cast<time_t>(seconds), static_cast<suseconds_t>((seconds - static_cast<long>(seconds)) * 1e6)};
+    timeval limit{static_cast<time_t>(seconds),
+                  static_cast<suseconds_t>((seconds - static_cast<long>(seconds)) * 1e6)};
     return select(fd + 1, &readable, nullptr, nullptr, &limit) > 0;
 }
 

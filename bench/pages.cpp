@@ -34,16 +34,20 @@ private:
     std::uint64_t m_state;
 };
 
-std::string cp936(std::string_view utf8) { return std::string(utf8ToCp936(utf8).view()); }
+std::string cp936(std::string_view utf8)
+{
+    return std::string(utf8ToCp936(utf8).view());
+}
 
 /// Near misses of both markers and common page fragments. None holds a quote or
 /// a full-width colon, so no run of them can form either marker.
 const std::vector<std::string>& asciiWords()
 {
     static const std::vector<std::string> words = {
-        "<td>", "</td>", "<tr>", "</tr>", "</td></tr>", "<td>", "class=", "var ", "VAR ", "ip",
-        "IP", "address", "ipaddress", "var ipaddress", "var ipaddr = ", "= ", "<span ", "</span>",
-        "<p>", "</p>", "div", "<center>", "\n", "  ", "1", "23", "192.168.", "href=",
+        "<td>",          "</td>", "<tr>",   "</tr>",   "</td></tr>", "<td>",      "class=",
+        "var ",          "VAR ",  "ip",     "IP",      "address",    "ipaddress", "var ipaddress",
+        "var ipaddr = ", "= ",    "<span ", "</span>", "<p>",        "</p>",      "div",
+        "<center>",      "\n",    "  ",     "1",       "23",         "192.168.",  "href=",
     };
     return words;
 }
@@ -51,8 +55,8 @@ const std::vector<std::string>& asciiWords()
 const std::vector<std::string>& chineseWords()
 {
     static const std::vector<std::string> words = {
-        cp936("您来自"), cp936("您的IP是"), cp936("你的IP"), cp936("您来"), cp936("地址"), cp936("北京市"),
-        cp936("电信"), cp936("您"),
+        cp936("您来自"), cp936("您的IP是"), cp936("你的IP"), cp936("您来"),
+        cp936("地址"),   cp936("北京市"),   cp936("电信"),   cp936("您"),
     };
     return words;
 }
@@ -120,15 +124,22 @@ std::string_view chineseMarker()
     return marker;
 }
 
-const char* pageKindName(PageKind kind) { return kind == PageKind::AsciiHeavy ? "ascii" : "chinese"; }
+const char* pageKindName(PageKind kind)
+{
+    return kind == PageKind::AsciiHeavy ? "ascii" : "chinese";
+}
 
 const char* markerPlaceName(MarkerPlace place)
 {
     switch (place) {
-    case MarkerPlace::NearStart: return "start";
-    case MarkerPlace::NearEnd: return "end";
-    case MarkerPlace::Absent: return "absent";
-    case MarkerPlace::Repeated: return "every4KiB";
+    case MarkerPlace::NearStart:
+        return "start";
+    case MarkerPlace::NearEnd:
+        return "end";
+    case MarkerPlace::Absent:
+        return "absent";
+    case MarkerPlace::Repeated:
+        return "every4KiB";
     }
     return "?";
 }
@@ -167,6 +178,9 @@ std::string makePage(PageKind kind, std::size_t size, MarkerPlace place, std::st
     return page;
 }
 
-std::size_t firstMarkerOffset(std::string_view page, std::string_view marker) { return page.find(marker); }
+std::size_t firstMarkerOffset(std::string_view page, std::string_view marker)
+{
+    return page.find(marker);
+}
 
 } // namespace morvale::bench

@@ -45,7 +45,8 @@ void RatioReporter::Finalize()
         for (const auto& [operation, seconds] : operations) {
             if (operation == m_baseline || seconds <= 0)
                 continue;
-            std::fprintf(out, "  %s %.2f (%.2f)", operation.c_str(), base->second / seconds, seconds / base->second);
+            std::fprintf(out, "  %s %.2f (%.2f)", operation.c_str(), base->second / seconds,
+                         seconds / base->second);
         }
         std::fprintf(out, "\n");
     }

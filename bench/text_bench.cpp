@@ -30,7 +30,10 @@ struct PageCase {
     bool chineseSub;
 };
 
-std::string_view markerOf(const PageCase& c) { return c.chineseSub ? chineseMarker() : asciiMarker(); }
+std::string_view markerOf(const PageCase& c)
+{
+    return c.chineseSub ? chineseMarker() : asciiMarker();
+}
 
 std::string caseName(const PageCase& c)
 {
@@ -53,8 +56,8 @@ const Text& pageFor(const PageCase& c)
     if (!slot || slot->kind != c.kind || slot->size != c.size || slot->place != c.place ||
         slot->chineseSub != c.chineseSub) {
         slot.reset();
-        slot = std::make_unique<Slot>(
-            Slot{c.kind, c.size, c.place, c.chineseSub, Text(makePage(c.kind, c.size, c.place, markerOf(c)))});
+        slot = std::make_unique<Slot>(Slot{c.kind, c.size, c.place, c.chineseSub,
+                                           Text(makePage(c.kind, c.size, c.place, markerOf(c)))});
     }
     return slot->page;
 }
@@ -68,7 +71,8 @@ std::int64_t searchedBytes(const Text& page, std::string_view sub)
 }
 
 /// The plain search every programmer writes first: each start, each byte.
-const char* bytewiseSearch(const char* hay, std::size_t hayLength, const char* needle, std::size_t needleLength)
+const char* bytewiseSearch(const char* hay, std::size_t hayLength, const char* needle,
+                           std::size_t needleLength)
 {
     if (needleLength > hayLength)
         return nullptr;
@@ -102,7 +106,8 @@ void registerSearches(const PageCase& c)
             const Text& page = pageFor(c);
             const std::string_view sub = markerOf(c);
             for (auto _ : state)
-                benchmark::DoNotOptimize(bytewiseSearch(page.data(), page.view().size(), sub.data(), sub.size()));
+                benchmark::DoNotOptimize(
+                    bytewiseSearch(page.data(), page.view().size(), sub.data(), sub.size()));
             state.SetBytesProcessed(state.iterations() * searchedBytes(page, sub));
         })->Unit(benchmark::kMicrosecond);
     }
@@ -122,9 +127,9 @@ void registerSearches(const PageCase& c)
             }
             benchmark::DoNotOptimize(found);
         }
-        state.SetBytesProcessed(state.iterations() *
-                                (everyOccurrence ? static_cast<std::int64_t>(page.view().size())
-                                                 : searchedBytes(page, sub)));
+        state.SetBytesProcessed(state.iterations() * (everyOccurrence
+                                                          ? static_cast<std::int64_t>(page.view().size())
+                                                          : searchedBytes(page, sub)));
     })->Unit(benchmark::kMicrosecond);
 
     // Removing every occurrence scans the whole page whatever the marker's place.
@@ -169,8 +174,8 @@ void registerAll()
     for (const PageKind kind : {PageKind::AsciiHeavy, PageKind::ChineseHeavy}) {
         for (const std::size_t size : kPageSizes) {
             for (const bool chineseSub : {false, true}) {
-                for (const MarkerPlace place :
-                     {MarkerPlace::NearStart, MarkerPlace::NearEnd, MarkerPlace::Absent, MarkerPlace::Repeated})
+                for (const MarkerPlace place : {MarkerPlace::NearStart, MarkerPlace::NearEnd,
+                                                MarkerPlace::Absent, MarkerPlace::Repeated})
                     registerSearches(PageCase{kind, size, place, chineseSub});
             }
             registerCopies(kind, size);

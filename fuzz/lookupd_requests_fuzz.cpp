@@ -155,10 +155,11 @@ void structuredRequest(std::uint8_t shape, std::string_view rest)
         std::string probe;
         const bool probeAnswered =
             exchange("GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n", probe, kAnswerWaitMs) && !probe.empty();
-        std::fprintf(stderr,
-                     "no answer within %d ms to a complete request of %zu bytes (%zu bytes came); a plain GET "
-                     "right after it was %s\n",
-                     kAnswerWaitMs, request.size(), answer.size(), probeAnswered ? "answered" : "not answered either");
+        std::fprintf(
+            stderr,
+            "no answer within %d ms to a complete request of %zu bytes (%zu bytes came); a plain GET "
+            "right after it was %s\n",
+            kAnswerWaitMs, request.size(), answer.size(), probeAnswered ? "answered" : "not answered either");
         std::abort();
     }
     if (answer.rfind("HTTP/1.", 0) != 0) {

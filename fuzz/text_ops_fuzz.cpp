@@ -25,9 +25,15 @@ constexpr std::size_t kHeaderBytes = 11;
 
 // ---- The reference, from the rules --------------------------------------------
 
-unsigned char byteOf(std::string_view s, std::int64_t i) { return static_cast<unsigned char>(s[static_cast<std::size_t>(i)]); }
+unsigned char byteOf(std::string_view s, std::int64_t i)
+{
+    return static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
+}
 
-unsigned char fold(unsigned char c) { return c >= 0x41 && c <= 0x5A ? static_cast<unsigned char>(c + 0x20) : c; }
+unsigned char fold(unsigned char c)
+{
+    return c >= 0x41 && c <= 0x5A ? static_cast<unsigned char>(c + 0x20) : c;
+}
 
 bool sameBytes(std::string_view text, std::int64_t at, std::string_view sub, bool ignoreCase)
 {
@@ -102,8 +108,8 @@ std::string refMid(std::string_view text, std::int64_t start, std::int64_t n)
     return out;
 }
 
-std::string refReplace(std::string_view text, std::string_view sub, std::string_view replacement, std::int64_t start,
-                       std::int64_t count, bool caseSensitive)
+std::string refReplace(std::string_view text, std::string_view sub, std::string_view replacement,
+                       std::int64_t start, std::int64_t count, bool caseSensitive)
 {
     const std::int64_t length = static_cast<std::int64_t>(text.size());
     const std::int64_t n = static_cast<std::int64_t>(sub.size());
@@ -201,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view t = text.view();
 
     check("textLength", static_cast<std::int64_t>(t.size()), morvale::textLength(text));
-    check("findText", refFind(t, sub.view(), start, ignoreCase), morvale::findText(text, sub, start, ignoreCase));
+    check("findText", refFind(t, sub.view(), start, ignoreCase),
+          morvale::findText(text, sub, start, ignoreCase));
     check("findText (from 1)", refFind(t, sub.view(), 1, true), morvale::findText(text, sub, 1, true));
     check("textLeft", refLeft(t, count), morvale::textLeft(text, count));
     check("textMid", refMid(t, start, count), morvale::textMid(text, start, count));
