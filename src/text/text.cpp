@@ -48,7 +48,10 @@ constexpr std::size_t kRememberedMatches = std::size_t{1} << 16;
 inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*p); }
 
 /// Bytes a character starting with `lead` occupies (the block scan finds them from masks).
-[[maybe_unused]] inline std::size_t characterWidth(unsigned char lead) { return lead >= kFirstWideByte ? 2 : 1; }
+[[maybe_unused]] inline std::size_t characterWidth(unsigned char lead)
+{
+    return lead >= kFirstWideByte ? 2 : 1;
+}
 
 inline unsigned char foldAscii(unsigned char c)
 {
