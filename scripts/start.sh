@@ -14,22 +14,21 @@ if [[ $(id -u) == 0 ]]; then
     bash scripts/setup.sh
 fi
 cmake --preset default >/dev/null
-cmake --build --preset default --target morvale
+cmake --build --preset default --target morvale morvale-lookupd
 build=$top/build/default
 program=$build/src/app/morvale
 
 # The lookup service answers the program's lookups; start it for this session
-# when it is built and nothing answers on its address yet.
+# when nothing answers on its address yet.
 lookupd=$build/server/morvale-lookupd
-targets=$(cmake --build --preset default --target help 2>/dev/null || true)
-if grep -q 'morvale-lookupd$' <<<"$targets"; then
-    cmake --build --preset default --target morvale-lookupd >/dev/null
-fi
 # shellcheck source=virtual_display.sh
 source "$top/scripts/virtual_display.sh"
 trap vd_stop EXIT
 if [[ -x $lookupd ]] && ! (exec 3<>/dev/tcp/127.0.0.1/8600) 2>/dev/null; then
-    "$lookupd" >/dev/null &
+    lookupd_args=(--listen 127.0.0.1:8600)
+    database=$top/.cache/ip2region/ip2region.db
+    [[ -f $database ]] && lookupd_args+=(--ip2region "$database")
+    "$lookupd" "${lookupd_args[@]}" >/dev/null &
     vd_track $!
 fi
 
