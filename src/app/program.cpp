@@ -47,6 +47,8 @@ int runProgram(int argc, char** argv, ProgramSetup setup)
     QApplication application(qtArgc, qtArgv);
     setFaultPresenter(presentFaultBox);
     QApplication::setWindowIcon(programIcon());
+    // Lets Wayland compositors match the window to its launcher (X11 uses WM_CLASS).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morvale.morvale"));
 
     std::unique_ptr<MainWindow> window;
     try {
