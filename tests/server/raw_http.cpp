@@ -74,7 +74,7 @@ bool RawConnection::send(std::string_view bytes)
     return true;
 }
 
-std::string RawConnection::readAll(int waitSeconds)
+std::string RawConnection::readUntil(int waitSeconds, bool (*complete)(const std::string&))
 {
     std::string received;
     char buffer[kChunk];
@@ -83,27 +83,23 @@ std::string RawConnection::readAll(int waitSeconds)
         if (got <= 0)
             break;
         received.append(buffer, static_cast<std::size_t>(got));
+        if (complete != nullptr && complete(received))
+            break;
     }
     return received;
 }
 
+std::string RawConnection::readAll(int waitSeconds) { return readUntil(waitSeconds, nullptr); }
+
 std::string RawConnection::readResponse(int waitSeconds)
 {
-    std::string received;
-    char buffer[kChunk];
-    while (waitReadable(m_fd, waitSeconds)) {
-        const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        received.append(buffer, static_cast<std::size_t>(got));
+    return readUntil(waitSeconds, [](const std::string& received) {
         const auto headEnd = received.find("\r\n\r\n");
         if (headEnd == std::string::npos)
-            continue;
+            return false;
         const std::string length = headerOf(received, "Content-Length");
-        if (received.size() >= headEnd + 4 + std::stoul(length.empty() ? "0" : length))
-            break;
-    }
-    return received;
+        return received.size() >= headEnd + 4 + std::stoul(length.empty() ? "0" : length);
+    });
 }
 
 bool RawConnection::closedWithin(int waitSeconds)

@@ -29,6 +29,8 @@ public:
     bool closedWithin(int waitSeconds);
 
 private:
+    /// Reads until the peer closes, nothing arrives for waitSeconds, or complete() says so.
+    std::string readUntil(int waitSeconds, bool (*complete)(const std::string&));
     int m_fd = -1;
 };
 
