@@ -13,15 +13,11 @@
 # fresh network, UTS and mount namespaces made here; nothing leaves them.
 set -euo pipefail
 
-if [[ ${1:-} != --inside ]]; then
-    if [[ $(id -u) != 0 ]]; then
-        echo "valgrind: needs root, to make the network namespace it runs in" >&2
-        exit 1
-    fi
-    exec unshare --net --uts --mount --fork -- "$0" --inside "$@"
-fi
-shift
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=support/e2e_sandbox.sh
+source "$top/tests/support/e2e_sandbox.sh"
+e2e_enter_sandbox valgrind "$0" "$@"
+shift
 build=$(cd "${1:-$top/build/default}" && pwd)
 program="$build/tests/app/morvale_e2e"
 server="$build/tests/app/morvale_e2e_page_server"
@@ -45,10 +41,7 @@ trap finish EXIT
 
 mount --make-rprivate /
 ip link set lo up
-"$server" "$port" "$top/tests/support/pages" >"$work/server.out" 2>&1 &
-vd_track $!
-for _ in $(seq 100); do grep -q ready "$work/server.out" && break; sleep 0.05; done
-grep -q ready "$work/server.out" || { echo "valgrind: page server did not start" >&2; exit 1; }
+e2e_start_page_server valgrind "$server" "$port" "$top/tests/support/pages" "$work/server.out"
 
 vd_start
 export XDG_RUNTIME_DIR=$work

@@ -10,16 +10,12 @@
 # name, and an /etc/hosts that names it. Nothing leaves the namespace.
 set -euo pipefail
 
-if [[ ${1:-} != --inside ]]; then
-    if [[ $(id -u) != 0 ]]; then
-        echo "e2e: needs root, to make the network namespace it runs in" >&2
-        exit 1
-    fi
-    exec unshare --net --uts --mount --fork -- "$0" --inside "$@"
-fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../support/e2e_sandbox.sh
+source "$here/../support/e2e_sandbox.sh"
+e2e_enter_sandbox e2e "$0" "$@"
 shift
 program=$1 server=$2 pages=$3 port=$4 screenshot=${5:-}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/virtual_display.sh
 source "$here/../../scripts/virtual_display.sh"
 
@@ -43,10 +39,7 @@ hostname "$host"
 printf '127.0.0.1 localhost\n%s %s\n' "$address" "$host" >"$work/hosts"
 mount --bind "$work/hosts" /etc/hosts
 
-"$server" "$port" "$pages" >"$work/server.out" 2>&1 &
-vd_track $!
-for _ in $(seq 100); do grep -q ready "$work/server.out" && break; sleep 0.05; done
-grep -q ready "$work/server.out" || { echo "e2e: page server did not start" >&2; exit 1; }
+e2e_start_page_server e2e "$server" "$port" "$pages" "$work/server.out"
 
 vd_start
 export XDG_RUNTIME_DIR=$work
