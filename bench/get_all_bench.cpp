@@ -11,6 +11,7 @@
 #include "app/composite_commands.h"
 #include "host/adapters.h"
 #include "host/host_name.h"
+#include "host/local_addresses.h"
 #include "lookup/recipes.h"
 #include "lookup_server.h"
 #include "net/online.h"

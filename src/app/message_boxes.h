@@ -11,6 +11,9 @@ Text aboutText();
 /// The About box's caption.
 Text aboutCaption();
 
+/// The run-time fault's error box caption.
+Text faultCaption();
+
 /// Shows the About box: one OK, no icon, no owner, the program's windows blocked
 /// until it is dismissed.
 void commandAbout();

@@ -4,8 +4,6 @@
 #include "app/command.h"
 #include "text/text.h"
 
-#include <QIcon>
-
 #include <functional>
 
 namespace morvale {
@@ -21,9 +19,6 @@ struct ProgramSetup {
     /// the window from here); may be empty.
     std::function<void(MainWindow&)> afterShow;
 };
-
-/// The program's icon with its images of 16, 24, 32, 48 and 256 pixels.
-QIcon programIcon();
 
 /// Start-up from the window on: the display check, the application, the window,
 /// the event loop, then the exit notification and the release of the services.

@@ -2,6 +2,7 @@
 
 #include "host/adapters.h"
 #include "host/host_name.h"
+#include "host/local_addresses.h"
 #include "lookup/recipes.h"
 #include "net/online.h"
 

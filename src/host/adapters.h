@@ -1,10 +1,8 @@
 #pragma once
-// The machine's network adapters as the kernel reports them.
+// The machine's network adapters as the system reports them.
 
 #include "text/one_based_list.h"
 #include "text/text.h"
-
-#include <filesystem>
 
 namespace morvale {
 
@@ -26,8 +24,5 @@ using AdapterList = OneBasedList<AdapterRecord>;
 
 /// Every adapter but loopback, in the kernel's interface order; empty on failure.
 AdapterList queryAdapters();
-
-/// The same, reading the DHCP clients' lease records below `leaseRoot` instead of "/".
-AdapterList queryAdapters(const std::filesystem::path& leaseRoot);
 
 } // namespace morvale

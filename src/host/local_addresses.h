@@ -1,31 +1,18 @@
 #pragma once
-// Which IPv4 addresses stand for this host in its local address list.
+// The IPv4 addresses that stand for this computer, for the local address box.
 
-#include "host/network_snapshot.h"
+#include "text/one_based_list.h"
+#include "text/text.h"
 
 #include <cstddef>
-#include <functional>
-#include <vector>
-
-#include <netinet/in.h>
 
 namespace morvale {
 
 /// Most entries a local address list holds; later ones are dropped.
 inline constexpr std::size_t kMaxLocalAddresses = 10;
 
-/// True when `answer` is not empty and holds loopback (127.0.0.0/8) addresses only,
-/// as a stock /etc/hosts gives for the host's own name (127.0.1.1).
-bool answersLoopbackOnly(const std::vector<in_addr>& answer);
-
-/// The addresses of the links that are up, loopback links left out, in interface
-/// index order and each link's primary address first.
-std::vector<in_addr> upInterfaceAddresses(const NetworkSnapshot& snapshot);
-
-/// The list to show: the resolver's `answer`, or, when it names loopback only and
-/// the interfaces hold addresses, the interfaces' addresses (asked for only then).
-/// Repeats are dropped and at most kMaxLocalAddresses kept, in order.
-std::vector<in_addr> chooseLocalAddresses(const std::vector<in_addr>& answer,
-                                          const std::function<std::vector<in_addr>()>& interfaceAddresses);
+/// The IPv4 addresses of this host, at most kMaxLocalAddresses, dotted decimal;
+/// empty on failure.
+TextList getLocalAddresses();
 
 } // namespace morvale

@@ -1,11 +1,11 @@
 #include "text/runtime_fault.h"
 
 #include "text/cp936.h"
+#include "text/process_exit.h"
 #include "text/services.h"
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace morvale {
 namespace {
@@ -62,7 +62,7 @@ std::string buildBoxText(Int code, std::string_view message)
 [[noreturn]] void raise(Int code, std::string_view message)
 {
     if (g_raising)
-        _exit(kFaultExitCode & 0xff);  // a fault while reporting one: just end
+        endProcessNow(kFaultExitCode);  // a fault while reporting one: just end
     g_raising = true;
     g_dispatchStopped = true;
     try {
@@ -72,7 +72,7 @@ std::string buildBoxText(Int code, std::string_view message)
         // Nothing can be shown; the process still ends with the fault's status.
     }
     releaseServices();
-    _exit(kFaultExitCode & 0xff);
+    endProcessNow(kFaultExitCode);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Decoding the background picture and tiling it over the client area.
 
-#include "app/background_area.h"
-#include "app/jpeg_decoder.h"
-#include "app/program.h"
+#include "app/qt/background_area.h"
+#include "app/qt/jpeg_decoder.h"
+#include "app/qt/program_icon.h"
 #include "offscreen_app.h"
 
 #include <QFile>

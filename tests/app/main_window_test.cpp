@@ -3,8 +3,9 @@
 
 #include "app/composite_commands.h"
 #include "app/control_table.h"
-#include "app/main_window.h"
-#include "app/wrapping_button.h"
+#include "app/qt/main_window.h"
+#include "app/qt/wrapping_button.h"
+#include "app/qt/qt_text.h"
 #include "offscreen_app.h"
 #include "text/cp936.h"
 
@@ -84,7 +85,7 @@ TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
         EXPECT_EQ(widget->parentWidget(), client) << name;
         EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << name;
         EXPECT_TRUE(widget->isVisible() && widget->isEnabled()) << name;
-        const QString start = QString::fromStdString(cp936ToUtf8(row.startText));
+        const QString start = toQString(row.startText);
         switch (row.kind) {
         case ControlKind::Button:
             ASSERT_NE(dynamic_cast<WrappingButton*>(widget), nullptr) << name;

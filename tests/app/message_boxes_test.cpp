@@ -1,7 +1,8 @@
 // The About box and the texts it shows.
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "app/message_boxes.h"
+#include "app/qt/qt_text.h"
 #include "offscreen_app.h"
 #include "text/cp936.h"
 
@@ -71,7 +72,7 @@ TEST(AboutBox, OneOkNoIconNoOwnerAndTheWindowBlockedMeanwhile)
     whenABoxShows([&](QMessageBox& box) {
         seen = true;
         EXPECT_EQ(box.windowTitle(), QString::fromUtf8("信息："));
-        EXPECT_EQ(box.text(), QString::fromStdString(cp936ToUtf8(aboutText())));
+        EXPECT_EQ(box.text(), toQString(aboutText()));
         EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box.buttons().size(), 1);
         EXPECT_NE(box.button(QMessageBox::Ok), nullptr);

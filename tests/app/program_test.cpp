@@ -1,7 +1,7 @@
 // The program's life in a child process: the orderly close, the start without a
 // display, and a run-time fault raised by a command.
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "app/program.h"
 #include "app/start_up.h"
 #include "text/cp936.h"

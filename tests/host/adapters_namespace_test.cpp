@@ -1,6 +1,7 @@
 // queryAdapters against the real kernel, in network namespaces made for each case.
 
 #include "host/adapters.h"
+#include "host/netlink/lease_root.h"
 #include "host/namespace_sandbox.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // in UTS, network and mount namespaces with its own host name and /etc/hosts.
 
 #include "host/host_name.h"
+#include "host/local_addresses.h"
 #include "host/namespace_sandbox.h"
 
 #include <gtest/gtest.h>

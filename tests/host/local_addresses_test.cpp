@@ -1,4 +1,4 @@
-#include "host/local_addresses.h"
+#include "host/netlink/address_choice.h"
 
 #include <gtest/gtest.h>
 

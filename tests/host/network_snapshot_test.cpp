@@ -1,4 +1,4 @@
-#include "host/network_snapshot.h"
+#include "host/netlink/network_snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/internet_client.h"
+#include "net/curl/internet_client.h"
 
 #include "text/services.h"
 

@@ -1,9 +1,10 @@
 #include "host/adapters.h"
+#include "host/netlink/lease_root.h"
 
-#include "host/adapter_description.h"
-#include "host/dhcp_lease.h"
+#include "host/netlink/adapter_description.h"
+#include "host/netlink/dhcp_lease.h"
 #include "host/mac_address.h"
-#include "host/network_snapshot.h"
+#include "host/netlink/network_snapshot.h"
 #include "text/cp936.h"
 
 #include <linux/if_addr.h>

@@ -1,4 +1,4 @@
-#include "app/window_input.h"
+#include "app/qt/window_input.h"
 
 #include <QKeyEvent>
 #include <QLabel>

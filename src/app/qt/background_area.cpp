@@ -1,6 +1,6 @@
-#include "app/background_area.h"
+#include "app/qt/background_area.h"
 
-#include "app/jpeg_decoder.h"
+#include "app/qt/jpeg_decoder.h"
 
 #include <QFile>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "app/jpeg_decoder.h"
+#include "app/qt/jpeg_decoder.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The human-readable name of an adapter: "<model or driver or kind> (<ifname>)".
 
-#include "host/network_snapshot.h"
+#include "host/netlink/network_snapshot.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
-#include "app/background_area.h"
-#include "app/window_input.h"
-#include "app/wrapping_button.h"
-#include "text/cp936.h"
+#include "app/qt/background_area.h"
+#include "app/qt/window_input.h"
+#include "app/qt/wrapping_button.h"
+#include "app/qt/qt_text.h"
 #include "text/runtime_fault.h"
 
 #include <QAction>
@@ -20,8 +20,6 @@
 
 namespace morvale {
 namespace {
-
-QString toQString(const Text& text) { return QString::fromStdString(cp936ToUtf8(text)); }
 
 /// Black text on white with a thin sunken edge: dark above and left, light below
 /// and right.

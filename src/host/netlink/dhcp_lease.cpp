@@ -1,4 +1,4 @@
-#include "host/dhcp_lease.h"
+#include "host/netlink/dhcp_lease.h"
 
 #include <algorithm>
 #include <fstream>

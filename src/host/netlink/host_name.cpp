@@ -1,7 +1,8 @@
 #include "host/host_name.h"
 
 #include "host/local_addresses.h"
-#include "host/network_snapshot.h"
+#include "host/netlink/address_choice.h"
+#include "host/netlink/network_snapshot.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "host/adapter_description.h"
+#include "host/netlink/adapter_description.h"
 
 #include <cstring>
 #include <memory>

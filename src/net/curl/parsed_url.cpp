@@ -1,4 +1,4 @@
-#include "net/parsed_url.h"
+#include "net/curl/parsed_url.h"
 
 #include <cstdlib>
 #include <string_view>
