@@ -22,7 +22,8 @@ struct AdapterRecord {
 
 using AdapterList = OneBasedList<AdapterRecord>;
 
-/// Every adapter but loopback, in the kernel's interface order; empty on failure.
+/// Every adapter but loopback, in the order in which the system lists them; empty
+/// on failure.
 AdapterList queryAdapters();
 
 } // namespace morvale
