@@ -30,8 +30,17 @@ function(morvale_add_test name)
   # separators must be escaped or every label after the first is lost.
   string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
   include(GoogleTest)
+  # Under Wine the list of tests is asked for when ctest runs, not at build time:
+  # a first run may have to make the Wine prefix, and a build should not depend
+  # on Wine being quick.
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_mode PRE_TEST)
+  else()
+    set(discovery_mode POST_BUILD)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 120
+    DISCOVERY_MODE ${discovery_mode})
 endfunction()
