@@ -1,0 +1,55 @@
+#pragma once
+// The process-wide WinINet client: one handle from InternetOpenA that carries the
+// user agent and the access type every fetch shares. Connection and request
+// handles belong to one fetch each; only this handle outlives a fetch.
+
+#include <windows.h>
+#include <wininet.h>
+
+namespace morvale {
+
+/// The client of the process. Only the window's thread uses it; it is not locked.
+class InternetClient {
+public:
+    /// The client handle's type.
+    using Handle = HINTERNET;
+    /// Makes a client handle, or nullptr when it cannot be made.
+    using Factory = Handle (*)();
+
+    /// The one client of this process.
+    static InternetClient& process();
+
+    /// The client handle, created now when absent. nullptr when creation fails;
+    /// the client then stays absent and the next call tries again. A new handle
+    /// registers its release with the process services.
+    Handle handle();
+
+    /// True while a client handle is open.
+    bool isOpen() const { return m_handle != nullptr; }
+
+    /// How many client handles this process has created; fetches share one, so this
+    /// grows only after a failed creation was retried or the client was released.
+    unsigned creationCount() const { return m_creations; }
+
+    /// Closes the client handle if one is open.
+    void release();
+
+    /// Replaces how the client handle is made, so tests can make creation fail;
+    /// nullptr restores the real one. Takes effect at the next creation.
+    void setFactory(Factory factory);
+
+private:
+    InternetClient() = default;
+
+    Handle m_handle = nullptr;
+    unsigned m_creations = 0;
+    Factory m_factory = nullptr;
+};
+
+/// Opens a client handle with the user agent text and direct access, synchronous.
+HINTERNET createClientHandle();
+
+/// Closes the process's client handle; the service release registered for it.
+void releaseInternetClient();
+
+} // namespace morvale

@@ -1,0 +1,53 @@
+#pragma once
+// An absolute URL made canonical by WinINet (dot segments resolved, nothing
+// escaped or unescaped) and split by it into the parts a fetch needs, each part
+// within the buffer WinINet fills for it.
+
+#include "text/text.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace morvale {
+
+/// The canonical URL's first buffer: the longest URL WinINet itself handles. A
+/// longer canonical form gets a buffer of the size WinINet asks for, once.
+constexpr std::size_t kCanonicalUrlBufferBytes = 2084;
+/// Longest host name a URL may carry.
+constexpr std::size_t kMaxHostBytes = 256;
+/// Longest path, counted with its query and fragment.
+constexpr std::size_t kMaxPathBytes = 2048;
+/// Longest user name, and longest password, a URL may carry.
+constexpr std::size_t kMaxUserNameBytes = 128;
+constexpr std::size_t kMaxPasswordBytes = 128;
+
+/// The parts of one canonical URL. Byte strings, exactly as in the URL.
+struct ParsedUrl {
+    INTERNET_SCHEME scheme = INTERNET_SCHEME_UNKNOWN;
+    std::string host;
+    INTERNET_PORT port = 0; ///< The explicit port, else the scheme's default.
+    std::string userName;
+    std::string password;
+    std::string path;   ///< Path with its query and fragment.
+    std::string target; ///< What goes into the request line: `path` before its first "#".
+};
+
+/// The canonical form of `url` (InternetCanonicalizeUrlA with ICU_NO_ENCODE), or
+/// nullopt when WinINet cannot make one.
+std::optional<std::string> canonicalizeUrl(const Text& url);
+
+/// Splits a canonical URL with InternetCrackUrlA. nullopt when it does not split,
+/// has no host or no usable port, a part is over its limit, or it holds white
+/// space or control bytes, which would break the request line open when sent
+/// unescaped.
+std::optional<ParsedUrl> crackUrl(const std::string& canonical);
+
+/// canonicalizeUrl, then crackUrl. Any scheme that splits is accepted; the caller
+/// decides which it serves.
+std::optional<ParsedUrl> parseUrl(const Text& url);
+
+} // namespace morvale
