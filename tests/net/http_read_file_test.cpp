@@ -1,5 +1,5 @@
 #include "net/http_read_file.h"
-#include "net/curl/internet_client.h"
+#include "net/internet_client.h"
 #include "support/http_test_server.h"
 #include "text/services.h"
 

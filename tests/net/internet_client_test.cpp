@@ -1,5 +1,5 @@
 #include "net/http_read_file.h"
-#include "net/curl/internet_client.h"
+#include "net/internet_client.h"
 #include "net/network_services.h"
 #include "support/http_test_server.h"
 #include "text/services.h"
@@ -56,7 +56,7 @@ TEST_F(InternetClientTest, OneClientServesManyFetches)
 TEST_F(InternetClientTest, FailedCreationLeavesNoClientAndTheNextFetchTriesAgain)
 {
     const unsigned before = creations();
-    InternetClient::process().setFactory([]() -> CURL* { return nullptr; });
+    InternetClient::process().setFactory([]() -> InternetClient::Handle { return nullptr; });
 
     EXPECT_TRUE(fetch().empty());
     EXPECT_FALSE(InternetClient::process().isOpen());

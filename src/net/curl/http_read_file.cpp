@@ -1,7 +1,7 @@
 #include "net/http_read_file.h"
 
-#include "net/curl/internet_client.h"
 #include "net/curl/parsed_url.h"
+#include "net/internet_client.h"
 #include "net/read_chunk_size.h"
 
 #include <curl/curl.h>

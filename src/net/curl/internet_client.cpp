@@ -1,6 +1,6 @@
-#include "net/curl/internet_client.h"
+#include "net/internet_client.h"
 
-#include "text/services.h"
+#include <curl/curl.h>
 
 namespace morvale {
 namespace {
@@ -19,39 +19,7 @@ constexpr const char* kProtocols = "http,https";
 
 } // namespace
 
-InternetClient& InternetClient::process()
-{
-    // Never destroyed: the handle is closed by its service release, and a static
-    // destructor could run after the library has been shut down.
-    static InternetClient* const client = new InternetClient();
-    return *client;
-}
-
-CURL* InternetClient::handle()
-{
-    if (m_handle != nullptr)
-        return m_handle;
-    m_handle = (m_factory != nullptr ? m_factory : &createClientHandle)();
-    if (m_handle != nullptr) {
-        ++m_creations;
-        registerServiceRelease(&releaseInternetClient);
-    }
-    return m_handle;
-}
-
-void InternetClient::release()
-{
-    if (m_handle != nullptr)
-        curl_easy_cleanup(m_handle);
-    m_handle = nullptr;
-}
-
-void InternetClient::setFactory(Factory factory)
-{
-    m_factory = factory;
-}
-
-CURL* createClientHandle()
+InternetClient::Handle createClientHandle()
 {
     CURL* curl = curl_easy_init();
     if (curl == nullptr)
@@ -78,9 +46,9 @@ CURL* createClientHandle()
     return curl;
 }
 
-void releaseInternetClient()
+void closeClientHandle(InternetClient::Handle handle)
 {
-    InternetClient::process().release();
+    curl_easy_cleanup(handle);
 }
 
 } // namespace morvale

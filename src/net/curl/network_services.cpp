@@ -1,6 +1,6 @@
 #include "net/network_services.h"
 
-#include "net/curl/internet_client.h"
+#include "net/internet_client.h"
 #include "text/services.h"
 
 #include <curl/curl.h>

@@ -1,8 +1,8 @@
 #include "net/http_read_file.h"
 
+#include "net/internet_client.h"
 #include "net/read_chunk_size.h"
 #include "net/wininet/body_calls.h"
-#include "net/wininet/internet_client.h"
 #include "net/wininet/parsed_url.h"
 
 #include <windows.h>

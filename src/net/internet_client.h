@@ -1,17 +1,18 @@
 #pragma once
-// The process-wide HTTP client: one libcurl handle that carries the settings every
-// fetch shares. Each fetch works on its own duplicate, so nothing of one exchange
-// (connection, headers, body) outlives it.
-
-#include <curl/curl.h>
+// The process-wide HTTP client: one handle of the platform's HTTP library (a
+// libcurl easy handle, a WinINet InternetOpen handle) that carries the settings
+// every fetch shares. Made lazily by the first fetch, kept until the process
+// services are released; nothing of one exchange outlives that exchange.
 
 namespace morvale {
 
 /// The client of the process. Only the window's thread uses it; it is not locked.
 class InternetClient {
 public:
+    /// The library's client handle (CURL* or HINTERNET, both pointers to void).
+    using Handle = void*;
     /// Makes a configured client handle, or nullptr when it cannot be made.
-    using Factory = CURL* (*)();
+    using Factory = Handle (*)();
 
     /// The one client of this process.
     static InternetClient& process();
@@ -19,7 +20,7 @@ public:
     /// The client handle, created now when absent. nullptr when creation fails;
     /// the client then stays absent and the next call tries again. A new handle
     /// registers its release with the process services.
-    CURL* handle();
+    Handle handle();
 
     /// True while a client handle is open.
     bool isOpen() const { return m_handle != nullptr; }
@@ -38,14 +39,17 @@ public:
 private:
     InternetClient() = default;
 
-    CURL* m_handle = nullptr;
+    Handle m_handle = nullptr;
     unsigned m_creations = 0;
     Factory m_factory = nullptr;
 };
 
-/// Makes a client handle with the settings every fetch shares: user agent,
-/// HTTP/1.0, http and https only (redirects too), the time-outs, no signals.
-CURL* createClientHandle();
+/// Makes a client handle with the settings every fetch shares (the user agent
+/// above all); nullptr when it cannot be made. Each platform's means has its own.
+InternetClient::Handle createClientHandle();
+
+/// Closes a handle that createClientHandle made.
+void closeClientHandle(InternetClient::Handle handle);
 
 /// Closes the process's client handle; the service release registered for it.
 void releaseInternetClient();
