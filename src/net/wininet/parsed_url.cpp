@@ -83,6 +83,10 @@ std::optional<ParsedUrl> crackUrl(const std::string& canonical)
 
 std::optional<ParsedUrl> parseUrl(const Text& url)
 {
+    // The canonical form drops tabs and the like, which would fetch a page the
+    // caller did not name; such a URL is refused as it stands.
+    if (holdsBreakingByte(url.view()))
+        return std::nullopt;
     const std::optional<std::string> canonical = canonicalizeUrl(url);
     if (!canonical)
         return std::nullopt;

@@ -46,8 +46,9 @@ std::optional<std::string> canonicalizeUrl(const Text& url);
 /// unescaped.
 std::optional<ParsedUrl> crackUrl(const std::string& canonical);
 
-/// canonicalizeUrl, then crackUrl. Any scheme that splits is accepted; the caller
-/// decides which it serves.
+/// canonicalizeUrl, then crackUrl; nullopt as well when `url` itself holds white
+/// space or control bytes. Any scheme that splits is accepted; the caller decides
+/// which it serves.
 std::optional<ParsedUrl> parseUrl(const Text& url);
 
 } // namespace morvale
