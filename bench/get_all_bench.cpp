@@ -40,12 +40,12 @@ const LookupHosts& loopbackHosts()
         settings.listenAddress = "127.0.0.1";
         settings.port = 0;
         settings.threads = kServerThreads;
-        std::string error;
-        if (!server.start(settings, nullptr, error)) {
-            std::fprintf(stderr, "cannot start the lookup service: %s\n", error.c_str());
+        const auto port = server.start(settings, nullptr);
+        if (!port) {
+            std::fprintf(stderr, "cannot start the lookup service: %s\n", port.reason().c_str());
             std::exit(1);
         }
-        const Text host("127.0.0.1:" + std::to_string(server.port()));
+        const Text host("127.0.0.1:" + std::to_string(*port));
         return LookupHosts{host, host, host, host};
     }();
     return hosts;

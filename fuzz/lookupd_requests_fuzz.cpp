@@ -10,6 +10,7 @@
 #include "ip_address.h"
 #include "lookup_server.h"
 #include "pages.h"
+#include "request_target.h"
 #include "server_settings.h"
 
 #include <arpa/inet.h>
@@ -53,12 +54,12 @@ std::uint16_t serverPort()
         // Loopback is a trusted proxy here, so the forwarding headers are read.
         settings.trustedProxies.add(*parseAddressRange("127.0.0.0/8"));
         static LookupServer server;
-        std::string error;
-        if (!server.start(settings, nullptr, error)) {
-            std::fprintf(stderr, "cannot start the lookup server: %s\n", error.c_str());
+        const auto started = server.start(settings, nullptr);
+        if (!started) {
+            std::fprintf(stderr, "cannot start the lookup server: %s\n", started.reason().c_str());
             std::abort();
         }
-        return server.port();
+        return *started;
     }();
     return port;
 }
@@ -134,9 +135,10 @@ void structuredRequest(std::uint8_t shape, std::string_view rest)
     peer.bytes = {127, 0, 0, 1};
     TrustedProxies proxies;
     proxies.add(*parseAddressRange("127.0.0.0/8"));
-    const IpAddress caller = callerAddress(peer, proxies, forwardedFor, realIp);
+    const IpAddress caller = callerAddress(peer, proxies, ForwardingFields{forwardedFor, {realIp}});
     (void)formatIpAddress(caller);
-    (void)pageForPath(path);
+    (void)pageForPath(pathOfTarget(path));
+    (void)parseForwardedAddress(realIp);
     if (const auto range = parseAddressRange(forwardedFor))
         (void)range->contains(caller);
 

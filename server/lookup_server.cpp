@@ -2,8 +2,12 @@
 
 #include "address_limiter.h"
 #include "caller_address.h"
+#include "connection_watch.h"
+#include "error_pages.h"
 #include "pages.h"
 #include "place.h"
+#include "request_target.h"
+#include "server_log.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
@@ -11,9 +15,13 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 #include <thread>
 
@@ -30,21 +38,51 @@ constexpr std::size_t kMaxHeaderBytes = 8 * 1024;
 constexpr std::size_t kConnectionMemoryLimit = 16 * 1024;
 // Pending connections the kernel may queue while every thread is busy.
 constexpr unsigned kListenBacklog = 1024;
+// A refused request's body up to this size is read and thrown away before the
+// refusal goes out: a proxy sends the whole request before it reads the answer,
+// and a connection closed under its feet looks to it like a failed instance.
+// Larger bodies are refused at once and their connection closed.
+constexpr std::uint64_t kMaxDiscardedBodyBytes = 64 * 1024;
+// How often overdue request heads are looked for: a head deadline is kept to
+// within this much.
+constexpr std::chrono::milliseconds kSweepInterval{250};
 
 constexpr const char* kContentType = "text/html; charset=GBK";
+constexpr const char* kProgramPrefix = "morvale-lookupd: ";
 
-void logToStderr(void*, const char* format, va_list arguments)
-{
-    std::fputs("morvale-lookupd: ", stderr);
-    std::vfprintf(stderr, format, arguments);
-    const std::size_t length = std::strlen(format);
-    if (length == 0 || format[length - 1] != '\n')
-        std::fputc('\n', stderr);
-}
+// One open connection (the library's socket context).
+struct Connection {
+    ConnectionWatch::Entry watch;
+    // The caller address the per-address limiter counted this connection under.
+    std::optional<IpAddress> countedPeer;
+    // Bytes of a refused request's body read so far.
+    std::uint64_t discardedBytes = 0;
+};
+
+// What the library's per-request pointer marks once a request head has been seen:
+// a page request waiting for the end of its (empty) body, or a refusal waiting
+// until the body it announced has been read.
+struct RequestMark {
+    std::optional<Refusal> refusal;
+};
+const RequestMark kPageRequest{};
+const auto kRefusalMarks = [] {
+    std::array<RequestMark, std::size(kRefusals)> marks;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i].refusal = kRefusals[i];
+    return marks;
+}();
+
+// The body a request head announces.
+struct AnnouncedBody {
+    bool present = false;
+    // Its length; nullopt for a chunked body, whose length nobody knows ahead.
+    std::optional<std::uint64_t> length;
+};
 
 struct HeaderScan {
     std::size_t bytes = 0;
-    std::string forwardedFor;
+    ForwardingFields forwarding;
 };
 
 MHD_Result scanHeader(void* context, MHD_ValueKind, const char* key, const char* value)
@@ -55,20 +93,40 @@ MHD_Result scanHeader(void* context, MHD_ValueKind, const char* key, const char*
     scan.bytes += std::strlen(key) + valueLength + 4;
     if (value != nullptr && strcasecmp(key, "X-Forwarded-For") == 0) {
         // Several fields of one name are one comma-separated list, in order.
-        if (!scan.forwardedFor.empty())
-            scan.forwardedFor += ',';
-        scan.forwardedFor.append(value, valueLength);
+        if (!scan.forwarding.forwardedFor.empty())
+            scan.forwarding.forwardedFor += ',';
+        scan.forwarding.forwardedFor.append(value, valueLength);
+    } else if (value != nullptr && strcasecmp(key, "X-Real-IP") == 0) {
+        scan.forwarding.realIps.emplace_back(value, valueLength);
     }
     return MHD_YES;
 }
 
-MHD_Response* makeFixedResponse(const std::string& body)
+AnnouncedBody announcedBody(MHD_Connection* connection)
 {
-    // The body strings live as long as the process (function-local statics).
-    auto* response = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
-                                                      MHD_RESPMEM_PERSISTENT);
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kContentType);
-    return response;
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) !=
+        nullptr)
+        return {true, std::nullopt};
+    const char* lengthText =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    if (lengthText == nullptr)
+        return {};
+    // The library has refused a malformed length before the request gets here.
+    std::uint64_t length = 0;
+    std::from_chars(lengthText, lengthText + std::strlen(lengthText), length);
+    return length == 0 ? AnnouncedBody{} : AnnouncedBody{true, length};
+}
+
+Connection* connectionRecord(MHD_Connection* connection)
+{
+    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info == nullptr ? nullptr : static_cast<Connection*>(info->socket_context);
+}
+
+std::optional<IpAddress> peerOf(MHD_Connection* connection)
+{
+    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    return addressOfSockaddr(info == nullptr ? nullptr : info->client_addr);
 }
 
 bool toSockaddr(const std::string& address, std::uint16_t port, sockaddr_storage& storage, bool& isV6)
@@ -91,83 +149,191 @@ bool toSockaddr(const std::string& address, std::uint16_t port, sockaddr_storage
     return false;
 }
 
+void writeToStderr(std::string_view line)
+{
+    const std::string whole = kProgramPrefix + std::string(line) + "\n";
+    // One write per line, so that lines from several threads never interleave.
+    std::fwrite(whole.data(), 1, whole.size(), stderr);
+}
+
 } // namespace
 
 struct LookupServer::State {
-    explicit State(const ServerSettings& serverSettings, const RegionDatabase* regionDatabase)
-        : settings(serverSettings), database(regionDatabase), limiter(serverSettings.perAddressLimit)
+    State(const ServerSettings& serverSettings, const RegionDatabase* regionDatabase)
+        : settings(serverSettings), database(regionDatabase), limiter(serverSettings.perAddressLimit),
+          watch(std::chrono::seconds(serverSettings.headTimeoutSeconds)),
+          log(writeToStderr, ServerLog::Clock::now())
     {
     }
-    ~State()
-    {
-        if (daemon != nullptr)
-            MHD_stop_daemon(daemon);
-        for (auto* response : {notFound, methodNotAllowed, bodyNotAccepted, headersTooLarge}) {
-            if (response != nullptr)
-                MHD_destroy_response(response);
-        }
-    }
+    ~State();
 
-    MHD_Result answer(MHD_Connection* connection, const char* url, const char* method, std::size_t uploadSize,
-                      void*& requestContext);
-    MHD_Result queueFixed(MHD_Connection* connection, unsigned status, MHD_Response* response)
-    {
-        return MHD_queue_response(connection, status, response);
-    }
+    // Start-up, step by step.
+    void prepareRefusals();
+    bool startDaemon(const sockaddr_storage& address, bool isV6);
+    void startSweeper();
+
+    // A request, step by step: the library hands over the head, then the body in
+    // pieces, then the end of the body.
+    MHD_Result answer(MHD_Connection* connection, const char* url, const char* method, const char* version,
+                      std::size_t& uploadSize, void*& requestMark);
+    MHD_Result onHead(MHD_Connection* connection, const char* method, const char* version,
+                      void*& requestMark);
+    std::optional<Refusal> refusalOfHead(MHD_Connection* connection, const char* method, const char* version,
+                                         const AnnouncedBody& body);
+    MHD_Result discardBody(MHD_Connection* connection, Refusal refusal, std::size_t& uploadSize);
+    MHD_Result route(MHD_Connection* connection, const char* url);
+    MHD_Result servePage(MHD_Connection* connection, Page page, const ForwardingFields& forwarding);
+    MHD_Result refuse(MHD_Connection* connection, Refusal refusal);
+    MHD_Result queue(MHD_Connection* connection, unsigned status, MHD_Response* response);
+
+    // A connection's life.
+    bool admits(const sockaddr* peer);
+    void connectionStarted(MHD_Connection* connection, void** socketContext);
+    void connectionClosed(void** socketContext);
+    void requestCompleted(MHD_Connection* connection);
+    void sweep();
 
     ServerSettings settings;
     const RegionDatabase* database;
     AddressLimiter limiter;
+    ConnectionWatch watch;
+    ServerLog log;
     MHD_Daemon* daemon = nullptr;
-    MHD_Response* notFound = nullptr;
-    MHD_Response* methodNotAllowed = nullptr;
-    MHD_Response* bodyNotAccepted = nullptr;
-    MHD_Response* headersTooLarge = nullptr;
+    std::array<MHD_Response*, std::size(kRefusals)> refusals{};
+
+    std::thread sweeper;
+    std::mutex sweeperMutex;
+    std::condition_variable sweeperWake;
+    bool stopping = false;
 };
 
-MHD_Result LookupServer::State::answer(MHD_Connection* connection, const char* url, const char* method,
-                                      std::size_t uploadSize, void*& requestContext)
+// ---------------------------------------------------------------------------
+// The library's callbacks, each handing over to the server's state.
+
+namespace {
+
+MHD_Result onRequest(void* context, MHD_Connection* connection, const char* url, const char* method,
+                     const char* version, const char*, size_t* uploadSize, void** requestMark)
 {
-    // The library calls twice for a request without a body: once when the head has
-    // arrived, once when the (empty) body is complete. Refusals that concern a body
-    // are answered at the first call, so no body is ever read; the library then
-    // closes the connection. Everything else waits for the second call, which
-    // keeps the connection open for the next request.
-    if (requestContext == nullptr) {
-        static int headSeen;
-        requestContext = &headSeen;
-        if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
-            return queueFixed(connection, MHD_HTTP_METHOD_NOT_ALLOWED, methodNotAllowed);
-        const char* contentLength =
-            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-        const bool declaresBody = (contentLength != nullptr && std::strcmp(contentLength, "0") != 0) ||
-                                  MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
-                                                              MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr;
-        if (declaresBody)
-            return queueFixed(connection, MHD_HTTP_CONTENT_TOO_LARGE, bodyNotAccepted);
-        return MHD_YES;
-    }
+    return static_cast<LookupServer::State*>(context)->answer(connection, url, method, version, *uploadSize,
+                                                              *requestMark);
+}
+
+MHD_Result onAccept(void* context, const sockaddr* peer, socklen_t)
+{
+    return static_cast<LookupServer::State*>(context)->admits(peer) ? MHD_YES : MHD_NO;
+}
+
+void onConnection(void* context, MHD_Connection* connection, void** socketContext,
+                  MHD_ConnectionNotificationCode code)
+{
+    auto* state = static_cast<LookupServer::State*>(context);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+        state->connectionStarted(connection, socketContext);
+    else if (code == MHD_CONNECTION_NOTIFY_CLOSED)
+        state->connectionClosed(socketContext);
+}
+
+void onRequestDone(void* context, MHD_Connection* connection, void**, MHD_RequestTerminationCode)
+{
+    static_cast<LookupServer::State*>(context)->requestCompleted(connection);
+}
+
+void onLibraryMessage(void* context, const char* format, va_list arguments)
+{
+    static_cast<LookupServer::State*>(context)->log.libraryMessage(format, arguments);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Requests.
+
+MHD_Result LookupServer::State::answer(MHD_Connection* connection, const char* url, const char* method,
+                                       const char* version, std::size_t& uploadSize, void*& requestMark)
+{
+    if (requestMark == nullptr)
+        return onHead(connection, method, version, requestMark);
+    const auto& mark = *static_cast<const RequestMark*>(requestMark);
+    if (mark.refusal)
+        return discardBody(connection, *mark.refusal, uploadSize);
     if (uploadSize != 0)
         return MHD_NO; // a body nobody announced; drop the connection
+    return route(connection, url);
+}
 
+MHD_Result LookupServer::State::onHead(MHD_Connection* connection, const char* method, const char* version,
+                                       void*& requestMark)
+{
+    // The library calls again when the body is complete (at once when there is
+    // none), and only then does a page go out, which keeps the connection open for
+    // the next request.
+    const AnnouncedBody body = announcedBody(connection);
+    const auto refusal = refusalOfHead(connection, method, version, body);
+    if (!refusal) {
+        requestMark = const_cast<RequestMark*>(&kPageRequest);
+        return MHD_YES;
+    }
+    // A small body is read before the refusal goes out, unless the caller waits
+    // for a go-ahead (Expect: 100-continue) before it sends one.
+    Connection* record = connectionRecord(connection);
+    const bool expectsGoAhead =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_EXPECT) != nullptr;
+    if (!body.present || expectsGoAhead || record == nullptr ||
+        body.length.value_or(0) > kMaxDiscardedBodyBytes)
+        return refuse(connection, *refusal);
+    record->discardedBytes = 0;
+    requestMark = const_cast<RequestMark*>(&kRefusalMarks[static_cast<std::size_t>(*refusal)]);
+    return MHD_YES;
+}
+
+std::optional<Refusal> LookupServer::State::refusalOfHead(MHD_Connection* connection, const char* method,
+                                                          const char* version, const AnnouncedBody& body)
+{
+    if (std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0 &&
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST) == nullptr)
+        return Refusal::BadRequest;
+    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
+        return Refusal::MethodNotAllowed;
+    if (body.present)
+        return Refusal::ContentTooLarge;
+    return std::nullopt;
+}
+
+MHD_Result LookupServer::State::discardBody(MHD_Connection* connection, Refusal refusal,
+                                            std::size_t& uploadSize)
+{
+    if (uploadSize == 0)
+        return refuse(connection, refusal); // the whole body is in
+    Connection* record = connectionRecord(connection);
+    record->discardedBytes += uploadSize;
+    uploadSize = 0;
+    // Only a chunked body can grow past the limit; refuse it where it stands.
+    if (record->discardedBytes > kMaxDiscardedBodyBytes)
+        return refuse(connection, refusal);
+    return MHD_YES;
+}
+
+MHD_Result LookupServer::State::route(MHD_Connection* connection, const char* url)
+{
     HeaderScan headers;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, scanHeader, &headers);
     if (headers.bytes > kMaxHeaderBytes)
-        return queueFixed(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, headersTooLarge);
-
-    const auto page = pageForPath(url);
+        return refuse(connection, Refusal::HeaderFieldsTooLarge);
+    const auto page = pageForPath(pathOfTarget(url));
     if (!page)
-        return queueFixed(connection, MHD_HTTP_NOT_FOUND, notFound);
+        return refuse(connection, Refusal::NotFound);
+    return servePage(connection, *page, headers.forwarding);
+}
 
-    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    const auto peer = addressOfSockaddr(info == nullptr ? nullptr : info->client_addr);
+MHD_Result LookupServer::State::servePage(MHD_Connection* connection, Page page,
+                                          const ForwardingFields& forwarding)
+{
+    const auto peer = peerOf(connection);
     if (!peer)
         return MHD_NO; // not a TCP/IP peer; nothing sensible to show
-    const char* realIp = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP");
-    const IpAddress caller =
-        callerAddress(*peer, settings.trustedProxies, headers.forwardedFor, realIp == nullptr ? "" : realIp);
-
-    const std::string body = renderPage(*page, Text(formatIpAddress(caller)), placeOf(caller, database));
+    const IpAddress caller = callerAddress(*peer, settings.trustedProxies, forwarding);
+    const std::string body = renderPage(page, Text(formatIpAddress(caller)), placeOf(caller, database));
     auto* response =
         MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
     if (response == nullptr)
@@ -175,21 +341,156 @@ MHD_Result LookupServer::State::answer(MHD_Connection* connection, const char* u
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kContentType);
     // Every answer names one caller; no cache may hand it to another.
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
-    const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
+    const MHD_Result queued = queue(connection, MHD_HTTP_OK, response);
     MHD_destroy_response(response);
     return queued;
 }
 
-namespace {
-
-MHD_Result onRequest(void* context, MHD_Connection* connection, const char* url, const char* method,
-                     const char*, const char*, size_t* uploadSize, void** requestContext)
+MHD_Result LookupServer::State::refuse(MHD_Connection* connection, Refusal refusal)
 {
-    return static_cast<LookupServer::State*>(context)->answer(connection, url, method, *uploadSize,
-                                                               *requestContext);
+    return queue(connection, refusalAnswer(refusal).status, refusals[static_cast<std::size_t>(refusal)]);
 }
 
-} // namespace
+MHD_Result LookupServer::State::queue(MHD_Connection* connection, unsigned status, MHD_Response* response)
+{
+    // The request is complete; its answer is bounded by the idle time-out alone.
+    if (Connection* record = connectionRecord(connection))
+        watch.answered(record->watch);
+    return MHD_queue_response(connection, status, response);
+}
+
+// ---------------------------------------------------------------------------
+// Connections.
+
+bool LookupServer::State::admits(const sockaddr* peer)
+{
+    const auto caller = addressOfSockaddr(peer);
+    if (!caller)
+        return false;
+    // Our own reverse proxies carry many callers over their connections.
+    if (settings.trustedProxies.trusts(*caller) || limiter.admits(*caller))
+        return true;
+    log.count(ConnectionEnd::PerAddressLimit);
+    return false;
+}
+
+void LookupServer::State::connectionStarted(MHD_Connection* connection, void** socketContext)
+{
+    auto* record = new Connection;
+    *socketContext = record;
+    const auto* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (socket == nullptr)
+        return;
+    // The count is taken here, under the limiter's lock, so that threads accepting
+    // at once cannot together pass the limit. A connection over the limit is shut
+    // down at once; the library then closes it.
+    const auto peer = peerOf(connection);
+    if (peer && !settings.trustedProxies.trusts(*peer)) {
+        if (!limiter.tryOpen(*peer)) {
+            log.count(ConnectionEnd::PerAddressLimit);
+            ::shutdown(socket->connect_fd, SHUT_RDWR);
+            return;
+        }
+        record->countedPeer = *peer;
+    }
+    watch.opened(record->watch, socket->connect_fd, ConnectionWatch::Clock::now());
+}
+
+void LookupServer::State::connectionClosed(void** socketContext)
+{
+    auto* record = static_cast<Connection*>(*socketContext);
+    if (record == nullptr)
+        return;
+    watch.closed(record->watch);
+    if (record->countedPeer)
+        limiter.closed(*record->countedPeer);
+    delete record;
+    *socketContext = nullptr;
+}
+
+void LookupServer::State::requestCompleted(MHD_Connection* connection)
+{
+    if (Connection* record = connectionRecord(connection))
+        watch.awaitNext(record->watch, ConnectionWatch::Clock::now());
+}
+
+void LookupServer::State::sweep()
+{
+    std::unique_lock lock(sweeperMutex);
+    while (!sweeperWake.wait_for(lock, kSweepInterval, [this] { return stopping; })) {
+        const auto now = ConnectionWatch::Clock::now();
+        watch.closeOverdue(now, [this](bool partRequest) {
+            log.count(ConnectionEnd::HeadDeadline);
+            if (partRequest)
+                log.expectLibraryReportOfOwnClose();
+        });
+        log.summarizeIfDue(now);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start and stop.
+
+void LookupServer::State::prepareRefusals()
+{
+    for (const Refusal refusal : kRefusals) {
+        const std::string& page = refusalPage(refusal);
+        // The page lives as long as the process, so the response may point at it.
+        auto* response = MHD_create_response_from_buffer(page.size(), const_cast<char*>(page.data()),
+                                                         MHD_RESPMEM_PERSISTENT);
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kContentType);
+        const RefusalAnswer& answer = refusalAnswer(refusal);
+        if (!answer.allow.empty())
+            MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, std::string(answer.allow).c_str());
+        refusals[static_cast<std::size_t>(refusal)] = response;
+    }
+}
+
+bool LookupServer::State::startDaemon(const sockaddr_storage& address, bool isV6)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = settings.threads == 0 ? cores : settings.threads;
+    const unsigned connectionLimit = std::max(settings.connectionLimit, threads);
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+    if (isV6)
+        flags |= MHD_USE_IPv6;
+    daemon = MHD_start_daemon(flags, settings.port, onAccept, this, onRequest, this,             //
+                              MHD_OPTION_EXTERNAL_LOGGER, onLibraryMessage, this,                //
+                              MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address), //
+                              MHD_OPTION_THREAD_POOL_SIZE, threads,                              //
+                              MHD_OPTION_CONNECTION_LIMIT, connectionLimit,                      //
+                              MHD_OPTION_CONNECTION_TIMEOUT, settings.timeoutSeconds,            //
+                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit,        //
+                              MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,                    //
+                              MHD_OPTION_NOTIFY_CONNECTION, onConnection, this,                  //
+                              MHD_OPTION_NOTIFY_COMPLETED, onRequestDone, this,                  //
+                              MHD_OPTION_END);
+    return daemon != nullptr;
+}
+
+void LookupServer::State::startSweeper()
+{
+    sweeper = std::thread([this] { sweep(); });
+}
+
+LookupServer::State::~State()
+{
+    if (sweeper.joinable()) {
+        {
+            std::lock_guard lock(sweeperMutex);
+            stopping = true;
+        }
+        sweeperWake.notify_all();
+        sweeper.join();
+    }
+    if (daemon != nullptr)
+        MHD_stop_daemon(daemon);
+    log.summarizeNow(ServerLog::Clock::now());
+    for (auto* response : refusals) {
+        if (response != nullptr)
+            MHD_destroy_response(response);
+    }
+}
 
 LookupServer::LookupServer() = default;
 
@@ -198,85 +499,22 @@ LookupServer::~LookupServer()
     stop();
 }
 
-bool LookupServer::start(const ServerSettings& settings, const RegionDatabase* database, std::string& error)
+Outcome<std::uint16_t> LookupServer::start(const ServerSettings& settings, const RegionDatabase* database)
 {
     stop();
-    auto state = std::make_unique<State>(settings, database);
-
     sockaddr_storage address;
     bool isV6 = false;
-    if (!toSockaddr(settings.listenAddress, settings.port, address, isV6)) {
-        error = "not a numeric IPv4 or IPv6 address: " + settings.listenAddress;
-        return false;
-    }
+    if (!toSockaddr(settings.listenAddress, settings.port, address, isV6))
+        return Failure{"not a numeric IPv4 or IPv6 address: " + settings.listenAddress};
 
-    state->notFound = makeFixedResponse(notFoundPage());
-    state->methodNotAllowed = makeFixedResponse(methodNotAllowedPage());
-    MHD_add_response_header(state->methodNotAllowed, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
-    state->bodyNotAccepted = makeFixedResponse(bodyNotAcceptedPage());
-    state->headersTooLarge = makeFixedResponse(headersTooLargePage());
-
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = settings.threads == 0 ? cores : settings.threads;
-    const unsigned connectionLimit = std::max(settings.connectionLimit, threads);
-
-    const MHD_AcceptPolicyCallback admit = [](void* context, const sockaddr* peer, socklen_t) -> MHD_Result {
-        auto* self = static_cast<State*>(context);
-        const auto caller = addressOfSockaddr(peer);
-        if (!caller)
-            return MHD_NO;
-        // Our own reverse proxies carry many callers over their connections.
-        if (self->settings.trustedProxies.trusts(*caller))
-            return MHD_YES;
-        return self->limiter.admits(*caller) ? MHD_YES : MHD_NO;
-    };
-    // The count is taken when a connection starts, under the limiter's lock, so
-    // that threads accepting at once cannot together pass the limit. A connection
-    // over the limit is shut down at once; the library then closes it.
-    const MHD_NotifyConnectionCallback track = [](void* context, MHD_Connection* connection, void** socketContext,
-                                                  MHD_ConnectionNotificationCode code) {
-        auto* self = static_cast<State*>(context);
-        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-            const auto peer = addressOfSockaddr(info == nullptr ? nullptr : info->client_addr);
-            if (!peer || self->settings.trustedProxies.trusts(*peer))
-                return;
-            if (self->limiter.tryOpen(*peer)) {
-                *socketContext = new IpAddress(*peer);
-                return;
-            }
-            const auto* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-            if (socket != nullptr)
-                ::shutdown(socket->connect_fd, SHUT_RDWR);
-        } else if (code == MHD_CONNECTION_NOTIFY_CLOSED && *socketContext != nullptr) {
-            auto* peer = static_cast<IpAddress*>(*socketContext);
-            self->limiter.closed(*peer);
-            delete peer;
-            *socketContext = nullptr;
-        }
-    };
-
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
-    if (isV6)
-        flags |= MHD_USE_IPv6;
-    state->daemon = MHD_start_daemon(
-        flags, settings.port, admit, state.get(), onRequest, state.get(),                          //
-        MHD_OPTION_EXTERNAL_LOGGER, logToStderr, nullptr,                                          //
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),                               //
-        MHD_OPTION_THREAD_POOL_SIZE, threads,                                                      //
-        MHD_OPTION_CONNECTION_LIMIT, connectionLimit,                                              //
-        MHD_OPTION_CONNECTION_TIMEOUT, settings.timeoutSeconds,                                    //
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit,                                //
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,                                            //
-        MHD_OPTION_NOTIFY_CONNECTION, track, state.get(),                                          //
-        MHD_OPTION_END);
-    if (state->daemon == nullptr) {
-        error = "cannot listen on " + settings.listenAddress + " port " + std::to_string(settings.port) +
-                " (address in use, not local, or not permitted)";
-        return false;
-    }
+    auto state = std::make_unique<State>(settings, database);
+    state->prepareRefusals();
+    if (!state->startDaemon(address, isV6))
+        return Failure{"cannot listen on " + settings.listenAddress + " port " +
+                       std::to_string(settings.port) + " (address in use, not local, or not permitted)"};
+    state->startSweeper();
     m_state = std::move(state);
-    return true;
+    return port();
 }
 
 std::uint16_t LookupServer::port() const

@@ -1,13 +1,12 @@
 #pragma once
 // The HTTP server that answers the four lookup pages.
 
+#include "outcome.h"
 #include "region_database.h"
 #include "server_settings.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace morvale::lookupd {
 
@@ -20,9 +19,10 @@ public:
     LookupServer(const LookupServer&) = delete;
     LookupServer& operator=(const LookupServer&) = delete;
 
-    /// Starts listening; `database` may be null and must outlive the server.
-    /// False with a one-line reason in `error` when the address cannot be used.
-    bool start(const ServerSettings& settings, const RegionDatabase* database, std::string& error);
+    /// Starts listening; `database` may be null and must outlive the server. Gives
+    /// the port bound, or a failure with a one-line reason when the address cannot
+    /// be used.
+    Outcome<std::uint16_t> start(const ServerSettings& settings, const RegionDatabase* database);
 
     /// The port actually bound (useful after asking for port 0); 0 when stopped.
     std::uint16_t port() const;

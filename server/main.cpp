@@ -42,7 +42,12 @@ void fitDescriptorLimit(ServerSettings& settings)
 
 int main(int argc, char** argv)
 {
-    Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        std::fprintf(stderr, "morvale-lookupd: %s\n", parsed.reason().c_str());
+        return kExitBadInput;
+    }
+    Options& options = *parsed;
     switch (options.action) {
     case Options::Action::Help:
         std::fputs(usageText().c_str(), stdout);
@@ -50,21 +55,19 @@ int main(int argc, char** argv)
     case Options::Action::Version:
         std::printf("morvale-lookupd %s\n", MORVALE_VERSION);
         return 0;
-    case Options::Action::Error:
-        std::fprintf(stderr, "morvale-lookupd: %s\n", options.error.c_str());
-        return kExitBadInput;
     case Options::Action::Serve:
         break;
     }
 
     std::optional<RegionDatabase> database;
     if (!options.settings.databasePath.empty()) {
-        std::string error;
-        database = RegionDatabase::load(options.settings.databasePath, error);
-        if (!database) {
-            std::fprintf(stderr, "morvale-lookupd: cannot use the ip2region database %s\n", error.c_str());
+        auto loaded = RegionDatabase::load(options.settings.databasePath);
+        if (!loaded) {
+            std::fprintf(stderr, "morvale-lookupd: cannot use the ip2region database %s\n",
+                         loaded.reason().c_str());
             return kExitBadInput;
         }
+        database = std::move(*loaded);
     }
     fitDescriptorLimit(options.settings);
 
@@ -79,15 +82,15 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     LookupServer server;
-    std::string error;
-    if (!server.start(options.settings, database ? &*database : nullptr, error)) {
-        std::fprintf(stderr, "morvale-lookupd: %s\n", error.c_str());
+    const auto port = server.start(options.settings, database ? &*database : nullptr);
+    if (!port) {
+        std::fprintf(stderr, "morvale-lookupd: %s\n", port.reason().c_str());
         return kExitCannotServe;
     }
     const std::string& host = options.settings.listenAddress;
     const bool bracket = host.find(':') != std::string::npos;
-    std::printf("morvale-lookupd: listening on %s%s%s:%u\n", bracket ? "[" : "", host.c_str(), bracket ? "]" : "",
-                static_cast<unsigned>(server.port()));
+    std::printf("morvale-lookupd: listening on %s%s%s:%u\n", bracket ? "[" : "", host.c_str(),
+                bracket ? "]" : "", static_cast<unsigned>(*port));
     std::fflush(stdout);
 
     int received = 0;

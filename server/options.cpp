@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace morvale::lookupd {
 
@@ -13,8 +14,39 @@ constexpr unsigned kMaxTimeoutSeconds = 3600;
 constexpr unsigned kMaxConnections = 1 << 20;
 // Threads beyond this only cost memory on any machine this runs on.
 constexpr unsigned kMaxThreads = 256;
+// Where --help starts each option's description, and where it wraps the lines.
+constexpr std::size_t kHelpColumn = 27;
+constexpr std::size_t kHelpWidth = 79;
 
-bool parseNumber(const std::string& text, unsigned low, unsigned high, unsigned& value)
+// Reads one option value into the settings; false when the value is no good.
+using Reader = bool (*)(const std::string& value, ServerSettings& settings);
+
+// One option of the command line. The parser and --help both read this, so an
+// option's name, range and default are written once; defaults themselves live in
+// ServerSettings.
+struct OptionRow {
+    std::string_view name;
+    // The value's name in --help; empty for an option without a value.
+    std::string_view valueName;
+    std::string_view help;
+    // A whole number from `low` to `high`, stored in this field. --help shows the
+    // field's value in a default ServerSettings as the default.
+    unsigned ServerSettings::*number = nullptr;
+    unsigned low = 0;
+    unsigned high = 0;
+    // What a default of 0 stands for, where 0 is not a value one may give.
+    std::string_view zeroDefaultMeans;
+    // Any other value: read by this function.
+    Reader read = nullptr;
+    // How a good value of a read option looks, for the error message.
+    std::string_view wants;
+    // The default of a read option as --help shows it; null for none.
+    std::string (*shownDefault)() = nullptr;
+    // Options that end parsing at once (--help, --version).
+    Options::Action action = Options::Action::Serve;
+};
+
+bool parseNumber(std::string_view text, unsigned low, unsigned high, unsigned& value)
 {
     unsigned parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
@@ -26,7 +58,7 @@ bool parseNumber(const std::string& text, unsigned low, unsigned high, unsigned&
 }
 
 // "ADDR:PORT" or "[V6ADDR]:PORT".
-bool parseListen(const std::string& text, ServerSettings& settings)
+bool readListen(const std::string& text, ServerSettings& settings)
 {
     std::string host;
     std::string port;
@@ -53,92 +85,199 @@ bool parseListen(const std::string& text, ServerSettings& settings)
     return true;
 }
 
+std::string defaultListen()
+{
+    const ServerSettings defaults;
+    const bool v6 = defaults.listenAddress.find(':') != std::string::npos;
+    return (v6 ? "[" + defaults.listenAddress + "]" : defaults.listenAddress) + ":" +
+           std::to_string(defaults.port);
+}
+
+bool readDatabase(const std::string& text, ServerSettings& settings)
+{
+    if (text.empty())
+        return false;
+    settings.databasePath = text;
+    return true;
+}
+
+bool readTrustedRange(const std::string& text, ServerSettings& settings)
+{
+    const auto range = parseAddressRange(text);
+    if (!range)
+        return false;
+    settings.trustedProxies.add(*range);
+    return true;
+}
+
+constexpr OptionRow kOptionRows[] = {
+    {.name = "--listen",
+     .valueName = "ADDR:PORT",
+     .help = "numeric address and port to listen on ([::1]:8600 for IPv6; port 0 picks a free one)",
+     .read = readListen,
+     .wants = "a numeric ADDR:PORT such as 127.0.0.1:8600",
+     .shownDefault = defaultListen},
+    {.name = "--ip2region",
+     .valueName = "FILE",
+     .help = "ip2region database (ip2region.db); without it every public address is placed as unknown",
+     .read = readDatabase,
+     .wants = "a file name"},
+    {.name = "--trust-proxy",
+     .valueName = "CIDR",
+     .help = "believe X-Real-IP and X-Forwarded-For from peers in this range (repeatable, e.g. 127.0.0.1/32)",
+     .read = readTrustedRange,
+     .wants = "an address or ADDRESS/PREFIX"},
+    {.name = "--timeout",
+     .valueName = "SECONDS",
+     .help = "close a connection over which nothing moves for this long",
+     .number = &ServerSettings::timeoutSeconds,
+     .low = 1,
+     .high = kMaxTimeoutSeconds},
+    {.name = "--head-timeout",
+     .valueName = "SECONDS",
+     .help = "close a connection whose request head has not all arrived this long after the connection "
+             "opened or after its previous answer",
+     .number = &ServerSettings::headTimeoutSeconds,
+     .low = 1,
+     .high = kMaxTimeoutSeconds},
+    {.name = "--max-connections",
+     .valueName = "N",
+     .help = "open connections in all",
+     .number = &ServerSettings::connectionLimit,
+     .low = 1,
+     .high = kMaxConnections},
+    {.name = "--max-per-address",
+     .valueName = "N",
+     .help = "open connections per caller address, trusted proxies exempt; 0 for no limit",
+     .number = &ServerSettings::perAddressLimit,
+     .low = 0,
+     .high = kMaxConnections},
+    {.name = "--threads",
+     .valueName = "N",
+     .help = "worker threads",
+     .number = &ServerSettings::threads,
+     .low = 1,
+     .high = kMaxThreads,
+     .zeroDefaultMeans = "one per core"},
+    {.name = "--help", .help = "show this text and exit", .action = Options::Action::Help},
+    {.name = "--version", .help = "show the version and exit", .action = Options::Action::Version},
+};
+
+const OptionRow* findRow(std::string_view name)
+{
+    for (const auto& row : kOptionRows) {
+        if (row.name == name)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The description of a row as --help shows it: its help, then range and default.
+std::string describe(const OptionRow& row)
+{
+    std::string text(row.help);
+    if (row.number != nullptr) {
+        const unsigned fallback = ServerSettings{}.*row.number;
+        const std::string shown = fallback == 0 && !row.zeroDefaultMeans.empty()
+                                      ? std::string(row.zeroDefaultMeans)
+                                      : std::to_string(fallback);
+        text +=
+            " (" + std::to_string(row.low) + " to " + std::to_string(row.high) + "; default " + shown + ")";
+    } else if (row.shownDefault != nullptr) {
+        text += " (default " + row.shownDefault() + ")";
+    }
+    return text;
+}
+
+// Appends `text` word by word, starting at `column` of the current line and
+// continuing on lines indented to kHelpColumn.
+void appendWrapped(std::string& out, std::string_view text, std::size_t column)
+{
+    bool lineHasWord = false;
+    while (!text.empty()) {
+        const auto space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (lineHasWord && column + 1 + word.size() > kHelpWidth) {
+            out += '\n';
+            out.append(kHelpColumn, ' ');
+            column = kHelpColumn;
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineHasWord = true;
+    }
+    out += '\n';
+}
+
+Failure badValue(const OptionRow& row, const std::string& value)
+{
+    const std::string wants = row.number != nullptr ? "a whole number from " + std::to_string(row.low) +
+                                                          " to " + std::to_string(row.high)
+                                                    : std::string(row.wants);
+    return Failure{std::string(row.name) + " wants " + wants + ", not: " + value};
+}
+
 } // namespace
 
 std::string usageText()
 {
-    return "Usage: morvale-lookupd [OPTION]...\n"
-           "Answers the four lookup pages of Morvale with the caller's address and place.\n"
-           "\n"
-           "  --listen ADDR:PORT       numeric address and port to listen on\n"
-           "                           (default 127.0.0.1:8600; [::1]:8600 for IPv6;\n"
-           "                           port 0 picks a free one)\n"
-           "  --ip2region FILE         ip2region database (ip2region.db); without it\n"
-           "                           every public address is placed as unknown\n"
-           "  --trust-proxy CIDR       believe X-Real-IP and X-Forwarded-For from peers\n"
-           "                           in this range (repeatable, e.g. 127.0.0.1/32)\n"
-           "  --timeout SECONDS        drop a connection idle this long (default 10)\n"
-           "  --max-connections N      open connections in all (default 8192)\n"
-           "  --max-per-address N      open connections per caller address, trusted\n"
-           "                           proxies exempt; 0 for no limit (default 64)\n"
-           "  --threads N              worker threads (default: one per core)\n"
-           "  --help                   show this text and exit\n"
-           "  --version                show the version and exit\n"
-           "\n"
-           "The bound address is printed on standard output once listening; errors go\n"
-           "to standard error. No access log is written. Exit status: 0 after SIGINT or\n"
-           "SIGTERM, 1 when the address cannot be used, 2 for a bad option or an\n"
-           "unreadable database.\n";
+    std::string text = "Usage: morvale-lookupd [OPTION]...\n"
+                       "Answers the four lookup pages of Morvale with the caller's address and place.\n"
+                       "\n";
+    for (const auto& row : kOptionRows) {
+        std::string left = "  " + std::string(row.name);
+        if (!row.valueName.empty())
+            left += " " + std::string(row.valueName);
+        text += left;
+        if (left.size() + 1 >= kHelpColumn) {
+            text += '\n';
+            left.clear();
+        }
+        text.append(kHelpColumn - left.size(), ' ');
+        appendWrapped(text, describe(row), kHelpColumn);
+    }
+    text += "\n"
+            "The bound address is printed on standard output once listening; errors go\n"
+            "to standard error. No access log is written. Exit status: 0 after SIGINT or\n"
+            "SIGTERM, 1 when the address cannot be used, 2 for a bad option or an\n"
+            "unreadable database.\n";
+    return text;
 }
 
-Options parseOptions(const std::vector<std::string>& arguments)
+Outcome<Options> parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
-    const auto fail = [&](const std::string& reason) {
-        options.action = Options::Action::Error;
-        options.error = reason;
-        return options;
-    };
-
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
-        if (name == "--help")
-            return Options{Options::Action::Help, {}, {}};
-        if (name == "--version")
-            return Options{Options::Action::Version, {}, {}};
-
         std::string value;
         const auto equals = name.find('=');
-        if (name.starts_with("--") && equals != std::string::npos) {
+        const bool inlineValue = name.starts_with("--") && equals != std::string::npos;
+        if (inlineValue) {
             value = name.substr(equals + 1);
             name.resize(equals);
-        } else if (name == "--listen" || name == "--ip2region" || name == "--trust-proxy" ||
-                   name == "--timeout" || name == "--max-connections" || name == "--max-per-address" ||
-                   name == "--threads") {
+        }
+        const OptionRow* row = findRow(name);
+        if (row == nullptr)
+            return Failure{"unknown option: " + name + " (see --help)"};
+        if (row->action != Options::Action::Serve)
+            return Options{row->action, {}};
+        if (!inlineValue) {
             if (i + 1 >= arguments.size())
-                return fail("option " + name + " needs a value");
+                return Failure{"option " + name + " needs a value"};
             value = arguments[++i];
-        } else {
-            return fail("unknown option: " + name + " (see --help)");
         }
 
-        if (name == "--listen") {
-            if (!parseListen(value, options.settings))
-                return fail("--listen wants a numeric ADDR:PORT such as 127.0.0.1:8600, not: " + value);
-        } else if (name == "--ip2region") {
-            if (value.empty())
-                return fail("--ip2region wants a file name");
-            options.settings.databasePath = value;
-        } else if (name == "--trust-proxy") {
-            const auto range = parseAddressRange(value);
-            if (!range)
-                return fail("--trust-proxy wants an address or ADDRESS/PREFIX, not: " + value);
-            options.settings.trustedProxies.add(*range);
-        } else if (name == "--timeout") {
-            if (!parseNumber(value, 1, kMaxTimeoutSeconds, options.settings.timeoutSeconds))
-                return fail("--timeout wants whole seconds from 1 to 3600, not: " + value);
-        } else if (name == "--max-connections") {
-            if (!parseNumber(value, 1, kMaxConnections, options.settings.connectionLimit))
-                return fail("--max-connections wants a number from 1 to 1048576, not: " + value);
-        } else if (name == "--max-per-address") {
-            if (!parseNumber(value, 0, kMaxConnections, options.settings.perAddressLimit))
-                return fail("--max-per-address wants a number from 0 to 1048576, not: " + value);
-        } else if (name == "--threads") {
-            if (!parseNumber(value, 1, kMaxThreads, options.settings.threads))
-                return fail("--threads wants a number from 1 to 256, not: " + value);
-        } else {
-            return fail("unknown option: " + name + " (see --help)");
-        }
+        const bool good = row->number != nullptr
+                              ? parseNumber(value, row->low, row->high, options.settings.*row->number)
+                              : row->read(value, options.settings);
+        if (!good)
+            return badValue(*row, value);
     }
     return options;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of morvale-lookupd.
 
+#include "outcome.h"
 #include "server_settings.h"
 
 #include <string>
@@ -10,16 +11,15 @@ namespace morvale::lookupd {
 
 /// What the command line asks for.
 struct Options {
-    enum class Action { Serve, Help, Version, Error };
+    enum class Action { Serve, Help, Version };
     Action action = Action::Serve;
     ServerSettings settings;
-    /// One-line reason when action is Error.
-    std::string error;
 };
 
 /// Parses the arguments after the program name. Every option takes its value as
-/// the next argument or after "="; a repeated --trust-proxy adds a range.
-Options parseOptions(const std::vector<std::string>& arguments);
+/// the next argument or after "="; a repeated --trust-proxy adds a range. A bad
+/// command line is a failure with a one-line reason.
+Outcome<Options> parseOptions(const std::vector<std::string>& arguments);
 
 /// The --help text.
 std::string usageText();

@@ -73,13 +73,6 @@ void replaceAll(std::string& page, std::string_view marker, std::string_view val
         page.replace(at, marker.size(), value);
 }
 
-std::string shortPage(const char* title)
-{
-    const std::string utf8 = std::string("<html><head><title>") + title + "</title></head><body><h1>" + title +
-                             "</h1></body></html>\n";
-    return std::string(utf8ToCp936(utf8).view());
-}
-
 } // namespace
 
 std::optional<Page> pageForPath(std::string_view path)
@@ -105,30 +98,6 @@ std::string renderPage(Page page, const Text& address, const Text& place)
     if (at != std::string::npos)
         body.replace(at, 4, address.view());
     return body;
-}
-
-const std::string& notFoundPage()
-{
-    static const std::string page = shortPage("404 Not Found");
-    return page;
-}
-
-const std::string& methodNotAllowedPage()
-{
-    static const std::string page = shortPage("405 Method Not Allowed");
-    return page;
-}
-
-const std::string& bodyNotAcceptedPage()
-{
-    static const std::string page = shortPage("413 Content Too Large");
-    return page;
-}
-
-const std::string& headersTooLargePage()
-{
-    static const std::string page = shortPage("431 Request Header Fields Too Large");
-    return page;
 }
 
 } // namespace morvale::lookupd

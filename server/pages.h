@@ -25,11 +25,4 @@ std::optional<Page> pageForPath(std::string_view path);
 /// brackets, brackets), which addresses and placeOf() results are.
 std::string renderPage(Page page, const Text& address, const Text& place);
 
-/// Short bodies of the error answers, in code page 936; they live as long as the
-/// process, so responses may point at them.
-const std::string& notFoundPage();
-const std::string& methodNotAllowedPage();
-const std::string& bodyNotAcceptedPage();
-const std::string& headersTooLargePage();
-
 } // namespace morvale::lookupd

@@ -28,19 +28,15 @@ std::uint32_t readLe32(const std::string& image, std::uint64_t offset)
 
 } // namespace
 
-std::optional<RegionDatabase> RegionDatabase::fromImage(std::string image, std::string& error)
+Outcome<RegionDatabase> RegionDatabase::fromImage(std::string image)
 {
-    if (image.size() < kHeaderBytes + kIndexBlockBytes) {
-        error = "too short to be an ip2region database";
-        return std::nullopt;
-    }
+    if (image.size() < kHeaderBytes + kIndexBlockBytes)
+        return Failure{"too short to be an ip2region database"};
     const std::uint32_t first = readLe32(image, 0);
     const std::uint32_t last = readLe32(image, 4);
     if (first < kHeaderBytes || last < first || (last - first) % kIndexBlockBytes != 0 ||
-        std::uint64_t{last} + kIndexBlockBytes > image.size()) {
-        error = "index offsets do not fit the file; not an ip2region database";
-        return std::nullopt;
-    }
+        std::uint64_t{last} + kIndexBlockBytes > image.size())
+        return Failure{"index offsets do not fit the file; not an ip2region database"};
     RegionDatabase database;
     database.m_image = std::move(image);
     database.m_firstIndex = first;
@@ -48,28 +44,22 @@ std::optional<RegionDatabase> RegionDatabase::fromImage(std::string image, std::
     return database;
 }
 
-std::optional<RegionDatabase> RegionDatabase::load(const std::string& path, std::string& error)
+Outcome<RegionDatabase> RegionDatabase::load(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (!file)
+        return Failure{path + ": " + std::strerror(errno)};
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxImageBytes) {
-        error = path + ": cannot read (not a regular file or too large)";
-        return std::nullopt;
-    }
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxImageBytes)
+        return Failure{path + ": cannot read (not a regular file or too large)"};
     file.seekg(0, std::ios::beg);
     std::string image(static_cast<std::size_t>(size), '\0');
-    if (!file.read(image.data(), size)) {
-        error = path + ": read failed";
-        return std::nullopt;
-    }
-    auto database = fromImage(std::move(image), error);
+    if (!file.read(image.data(), size))
+        return Failure{path + ": read failed"};
+    auto database = fromImage(std::move(image));
     if (!database)
-        error = path + ": " + error;
+        return Failure{path + ": " + database.reason()};
     return database;
 }
 

@@ -8,6 +8,8 @@
 // are an offset and whose high 8 bits a length. The data at that offset is a 4-byte
 // city id followed by UTF-8 text "country|area|province|city|isp" ("0" for none).
 
+#include "outcome.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,12 +20,12 @@ namespace morvale::lookupd {
 /// A loaded region database; immutable, so threads may search it at once.
 class RegionDatabase {
 public:
-    /// Checks the header and index bounds of `image`; nullopt with a reason in
-    /// `error` when it is not a database of this format.
-    static std::optional<RegionDatabase> fromImage(std::string image, std::string& error);
+    /// Checks the header and index bounds of `image`; a failure with the reason
+    /// when it is not a database of this format.
+    static Outcome<RegionDatabase> fromImage(std::string image);
 
-    /// Reads and checks the file at `path`; nullopt with a one-line reason in `error`.
-    static std::optional<RegionDatabase> load(const std::string& path, std::string& error);
+    /// Reads and checks the file at `path`; a failure with a one-line reason.
+    static Outcome<RegionDatabase> load(const std::string& path);
 
     /// The UTF-8 region record of the range holding `address` (host order), or
     /// nullopt when no range holds it or its record lies outside the file.

@@ -11,9 +11,13 @@ namespace morvale::lookupd {
 /// The client's default lookup host and port.
 inline constexpr const char* kDefaultListenAddress = "127.0.0.1";
 inline constexpr std::uint16_t kDefaultPort = 8600;
-/// An idle or slow connection is dropped after this long, so a caller cannot hold
-/// a connection (and its memory) open for free.
+/// A connection over which nothing moves for this long is dropped, so a caller
+/// cannot hold a connection (and its memory) open for free.
 inline constexpr unsigned kDefaultTimeoutSeconds = 10;
+/// A request head must be complete this long after the connection opened (or after
+/// the previous answer on a kept connection): a caller trickling one byte at a time
+/// never lets the idle time-out run out, so it gets a deadline of its own.
+inline constexpr unsigned kDefaultHeadTimeoutSeconds = 10;
 /// Open connections in all; each costs a descriptor and a small memory pool.
 inline constexpr unsigned kDefaultConnectionLimit = 8192;
 /// Open connections from one address (trusted proxies are exempt): generous for a
@@ -30,7 +34,10 @@ struct ServerSettings {
     std::string databasePath;
     /// Peers whose forwarding headers are believed.
     TrustedProxies trustedProxies;
+    /// Idle time-out: nothing received or sent for this long.
     unsigned timeoutSeconds = kDefaultTimeoutSeconds;
+    /// Deadline for a whole request head (and any refused body) to arrive.
+    unsigned headTimeoutSeconds = kDefaultHeadTimeoutSeconds;
     unsigned connectionLimit = kDefaultConnectionLimit;
     /// 0 means no limit per address.
     unsigned perAddressLimit = kDefaultPerAddressLimit;

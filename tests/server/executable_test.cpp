@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace morvale::lookupd {
 namespace {
 
 using testing::bodyOf;
+using testing::RawConnection;
 using testing::sendAndRead;
 using testing::statusOf;
 
@@ -182,6 +185,57 @@ TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
     // Nothing about the request was logged.
     EXPECT_EQ(program.drain(true).find("1.2.3.9"), std::string::npos);
     std::filesystem::remove(path);
+}
+
+TEST(Program, CountsConnectionsThatEndEarlyInsteadOfALineEach)
+{
+    // An attack ends thousands of connections early; each used to cost a line in
+    // the journal. Now they are counted into one summary line (at most one a
+    // minute, and one more when the service stops).
+    Program program({"--listen", "127.0.0.1:0", "--head-timeout", "1"});
+    const std::string line = program.firstLine();
+    ASSERT_EQ(line.rfind("morvale-lookupd: listening on 127.0.0.1:", 0), 0u) << line;
+    const auto port = static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
+
+    // Callers that give up half way through their request, after the service has
+    // read what they sent.
+    constexpr int kGivingUp = 40;
+    std::vector<std::unique_ptr<RawConnection>> givingUp;
+    for (int i = 0; i < kGivingUp; ++i) {
+        givingUp.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(givingUp.back()->send("GET / HTTP/1.1\r\nHost: lookup\r\nX-Half: "));
+    }
+    ::usleep(200 * 1000);
+    givingUp.clear();
+    // Callers whose heads stall past the deadline; the service closes them itself.
+    constexpr int kStalled = 3;
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < kStalled; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(stalled.back()->send("GET / HTTP/1.1\r\nHost: lookup\r\nX-Stall: "));
+    }
+    for (auto& connection : stalled)
+        EXPECT_TRUE(connection->closedWithin(kWaitSeconds));
+    EXPECT_EQ(statusOf(sendAndRead(port, "GET / HTTP/1.0\r\n\r\n")), 200);
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+    const std::string err = program.drain(true);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // Every connection is counted once. A caller's close that the service only
+    // notices when it shuts the connection at the deadline counts as a deadline
+    // close; the service's own closes never count again as the callers'.
+    const auto counted = [&](const std::string& what) {
+        const auto at = err.find(" " + what);
+        if (at == std::string::npos)
+            return 0;
+        const auto start = err.find_last_of(" :,", at - 1) + 1;
+        return std::stoi(err.substr(start, at - start));
+    };
+    const int deadline = counted("closed at the request-head deadline");
+    const int byCaller = counted("closed by the caller before the request was complete");
+    EXPECT_GE(deadline, kStalled) << err;
+    EXPECT_EQ(deadline + byCaller, kStalled + kGivingUp) << err;
 }
 
 } // namespace

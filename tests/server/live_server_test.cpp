@@ -1,8 +1,6 @@
 // A live lookupd on loopback, driven with raw sockets.
 
-#include "lookup_server.h"
-#include "raw_http.h"
-#include "region_database_image.h"
+#include "live_server.h"
 
 #include "text/cp936.h"
 
@@ -20,6 +18,7 @@ namespace {
 using testing::bodyOf;
 using testing::sendAndRead;
 using testing::headerOf;
+using testing::LiveServer;
 using testing::RawConnection;
 using testing::statusOf;
 
@@ -27,16 +26,6 @@ using testing::statusOf;
 constexpr int kIdleConnections = 2000;
 // Source addresses they come from, so the per-address limit is not what stops them.
 constexpr int kIdleSources = 100;
-
-const RegionDatabase& database()
-{
-    static const RegionDatabase loaded = [] {
-        std::string error;
-        auto made = RegionDatabase::fromImage(testing::makeRegionDatabaseImage(testing::sampleRanges()), error);
-        return std::move(*made);
-    }();
-    return loaded;
-}
 
 std::string cp936(const char* utf8)
 {
@@ -56,35 +45,6 @@ bool allowDescriptors(rlim_t wanted)
     limit.rlim_cur = wanted;
     return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
-
-class LiveServer : public ::testing::Test {
-protected:
-    void start(ServerSettings settings = {})
-    {
-        settings.listenAddress = "127.0.0.1";
-        settings.port = 0;
-        std::string error;
-        ASSERT_TRUE(m_server.start(settings, &database(), error)) << error;
-        m_port = m_server.port();
-        ASSERT_NE(m_port, 0);
-    }
-
-    std::string get(const std::string& target, const std::string& extraHeaders = "", const char* source = nullptr)
-    {
-        return sendAndRead(m_port, "GET " + target + " HTTP/1.0\r\nHost: lookup\r\n" + extraHeaders + "\r\n", source);
-    }
-
-    // The server still answers a plain request properly.
-    void expectStillServing()
-    {
-        const std::string response = get("/ip2city.asp");
-        EXPECT_EQ(statusOf(response), 200) << response;
-        EXPECT_NE(bodyOf(response).find("127.0.0.1"), std::string::npos);
-    }
-
-    LookupServer m_server;
-    std::uint16_t m_port = 0;
-};
 
 TEST_F(LiveServer, ServesEachPageInCodePage936)
 {
@@ -109,6 +69,36 @@ TEST_F(LiveServer, HeadSendsTheHeadOnly)
     EXPECT_EQ(headerOf(response, "Content-Type"), "text/html; charset=GBK");
     EXPECT_EQ(bodyOf(response), "");
 }
+
+struct AbsoluteFormCase {
+    const char* name;
+    const char* target;
+    const char* pageMark; // text only the page of the target's path holds
+};
+
+class LiveServerAbsoluteForm : public LiveServer, public ::testing::WithParamInterface<AbsoluteFormCase> {};
+
+TEST_P(LiveServerAbsoluteForm, AnswersForThePath)
+{
+    // Proxies may send the whole URL as the request target.
+    start();
+    const auto& c = GetParam();
+    const std::string response = sendAndRead(
+        m_port, std::string("GET ") + c.target + " HTTP/1.1\r\nHost: lookup\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(response), 200) << response;
+    EXPECT_NE(bodyOf(response).find(c.pageMark), std::string::npos) << bodyOf(response);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiveServerAbsoluteForm,
+    ::testing::Values(AbsoluteFormCase{"Plain", "http://lookup/ip2city.asp", "><center>"},
+                      AbsoluteFormCase{"WithPort", "http://lookup:8600/ip/index.asp",
+                                       "<span class=\"i\">127.0.0.1"},
+                      AbsoluteFormCase{"SchemeInCapitalsWithQuery",
+                                       "HTTPS://lookup/templates/ipv6man/?id='ipv6'/></iframe>",
+                                       "var ipaddress = '127.0.0.1'"},
+                      AbsoluteFormCase{"NoPathMeansTheRoot", "http://lookup", "</td><td>127.0.0.1</td>"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LiveServer, KeepsAnHttp11ConnectionForSeveralRequests)
 {
@@ -157,9 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Post", "POST / HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc", 405},
         RefusalCase{"Put", "PUT /ip2city.asp HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
         RefusalCase{"Delete", "DELETE / HTTP/1.0\r\n\r\n", 405},
-        RefusalCase{"GetWithBody", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 413},
+        RefusalCase{"Http11WithoutHost", "GET /ip2city.asp HTTP/1.1\r\nConnection: close\r\n\r\n", 400},
+        RefusalCase{"Http11WithoutHostInAbsoluteForm",
+                    "GET http://lookup/ip2city.asp HTTP/1.1\r\nConnection: close\r\n\r\n", 400},
+        RefusalCase{"AbsoluteFormOfAnotherPath", "GET http://lookup/admin HTTP/1.0\r\n\r\n", 404},
+        RefusalCase{"AbsoluteFormOfAnotherScheme", "GET ftp://lookup/ip2city.asp HTTP/1.0\r\n\r\n", 404},
+        RefusalCase{"GetWithBody",
+                    "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello", 413},
         RefusalCase{"GetWithChunkedBody",
-                    "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 413},
+                    "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: "
+                    "chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+                    413},
         RefusalCase{"HeadersJustOverTheLimit",
                     "GET / HTTP/1.0\r\nX-Pad: " + std::string(9 * 1024, 'a') + "\r\n\r\n", 431},
         RefusalCase{"ManySmallHeadersOverTheLimit",
@@ -303,15 +301,22 @@ TEST_P(LiveServerForwarding, ShowsTheCaller)
 INSTANTIATE_TEST_SUITE_P(
     Table, LiveServerForwarding,
     ::testing::Values(
-        ForwardCase{"TrustedRealIp", "127.0.0.1", "X-Real-IP: 1.2.3.4\r\n", "1.2.3.4", "中国广东省深圳市 电信"},
+        ForwardCase{"TrustedRealIp", "127.0.0.1", "X-Real-IP: 1.2.3.4\r\n", "1.2.3.4",
+                    "中国广东省深圳市 电信"},
         ForwardCase{"TrustedForwardedFor", "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 8.8.8.8\r\n", "8.8.8.8",
                     "美国 谷歌"},
         ForwardCase{"SeveralForwardedForFields", "127.0.0.1",
-                    "X-Forwarded-For: 1.2.3.4\r\nx-forwarded-for: 8.8.8.4, 127.0.0.1\r\n", "8.8.8.4", "美国 谷歌"},
+                    "X-Forwarded-For: 1.2.3.4\r\nx-forwarded-for: 8.8.8.4, 127.0.0.1\r\n", "8.8.8.4",
+                    "美国 谷歌"},
         ForwardCase{"JunkHeadersFromTrustedPeer", "127.0.0.1",
                     "X-Real-IP: <script>\r\nX-Forwarded-For: unknown\r\n", "127.0.0.1", "本机地址"},
         ForwardCase{"UntrustedPeerSpoofs", "127.0.0.2", "X-Real-IP: 1.2.3.4\r\nX-Forwarded-For: 1.2.3.4\r\n",
-                    "127.0.0.2", "本机地址"}),
+                    "127.0.0.2", "本机地址"},
+        ForwardCase{"ForwardedForWithPort", "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 1.2.3.4:5678\r\n",
+                    "1.2.3.4", "中国广东省深圳市 电信"},
+        ForwardCase{"TwoRealIpFieldsAreIgnored", "127.0.0.1",
+                    "X-Real-IP: 8.8.8.8\r\nx-real-ip: 6.6.6.6\r\nX-Forwarded-For: 1.2.3.4\r\n", "1.2.3.4",
+                    "中国广东省深圳市 电信"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LiveServer, StopsAndFreesItsPort)
@@ -326,8 +331,8 @@ TEST_F(LiveServer, StopsAndFreesItsPort)
     ServerSettings again;
     again.listenAddress = "127.0.0.1";
     again.port = port;
-    std::string error;
-    ASSERT_TRUE(m_server.start(again, nullptr, error)) << error;
+    const auto restarted = m_server.start(again, nullptr);
+    ASSERT_TRUE(restarted) << restarted.reason();
     const std::string response = sendAndRead(port, "GET / HTTP/1.0\r\n\r\n");
     EXPECT_NE(bodyOf(response).find(cp936("本机地址")), std::string::npos);
 }
@@ -337,17 +342,19 @@ TEST(LookupServer, ReportsAnAddressItCannotUse)
     LookupServer first;
     ServerSettings settings;
     settings.port = 0;
-    std::string error;
-    ASSERT_TRUE(first.start(settings, nullptr, error)) << error;
+    const auto port = first.start(settings, nullptr);
+    ASSERT_TRUE(port) << port.reason();
 
     LookupServer second;
-    settings.port = first.port();
-    EXPECT_FALSE(second.start(settings, nullptr, error));
-    EXPECT_NE(error.find(std::to_string(settings.port)), std::string::npos) << error;
+    settings.port = *port;
+    const auto inUse = second.start(settings, nullptr);
+    EXPECT_FALSE(inUse);
+    EXPECT_NE(inUse.reason().find(std::to_string(settings.port)), std::string::npos) << inUse.reason();
 
     settings.listenAddress = "lookup.example";
-    EXPECT_FALSE(second.start(settings, nullptr, error));
-    EXPECT_NE(error.find("lookup.example"), std::string::npos) << error;
+    const auto notNumeric = second.start(settings, nullptr);
+    EXPECT_FALSE(notNumeric);
+    EXPECT_NE(notNumeric.reason().find("lookup.example"), std::string::npos) << notNumeric.reason();
 }
 
 } // namespace

@@ -9,38 +9,83 @@ using Action = Options::Action;
 
 TEST(ParseOptions, DefaultsServeOnTheClientsDefaultHost)
 {
-    const Options options = parseOptions({});
-    ASSERT_EQ(options.action, Action::Serve);
-    EXPECT_EQ(options.settings.listenAddress, "127.0.0.1");
-    EXPECT_EQ(options.settings.port, 8600);
-    EXPECT_TRUE(options.settings.databasePath.empty());
-    EXPECT_TRUE(options.settings.trustedProxies.empty());
-    EXPECT_EQ(options.settings.timeoutSeconds, 10u);
+    const auto options = parseOptions({});
+    ASSERT_TRUE(options) << options.reason();
+    ASSERT_EQ(options->action, Action::Serve);
+    EXPECT_EQ(options->settings.listenAddress, "127.0.0.1");
+    EXPECT_EQ(options->settings.port, 8600);
+    EXPECT_TRUE(options->settings.databasePath.empty());
+    EXPECT_TRUE(options->settings.trustedProxies.empty());
+    EXPECT_EQ(options->settings.timeoutSeconds, 10u);
+    EXPECT_EQ(options->settings.headTimeoutSeconds, 10u);
 }
 
 TEST(ParseOptions, ReadsEveryOption)
 {
-    const Options options =
+    const auto options =
         parseOptions({"--listen", "[::1]:0", "--ip2region=/data/ip2region.db", "--trust-proxy", "127.0.0.1",
-                      "--trust-proxy=10.0.0.0/8", "--timeout", "3", "--max-connections", "100",
-                      "--max-per-address=0", "--threads", "4"});
-    ASSERT_EQ(options.action, Action::Serve) << options.error;
-    EXPECT_EQ(options.settings.listenAddress, "::1");
-    EXPECT_EQ(options.settings.port, 0);
-    EXPECT_EQ(options.settings.databasePath, "/data/ip2region.db");
-    EXPECT_TRUE(options.settings.trustedProxies.trusts(*parseIpAddress("127.0.0.1")));
-    EXPECT_TRUE(options.settings.trustedProxies.trusts(*parseIpAddress("10.200.0.1")));
-    EXPECT_FALSE(options.settings.trustedProxies.trusts(*parseIpAddress("127.0.0.2")));
-    EXPECT_EQ(options.settings.timeoutSeconds, 3u);
-    EXPECT_EQ(options.settings.connectionLimit, 100u);
-    EXPECT_EQ(options.settings.perAddressLimit, 0u);
-    EXPECT_EQ(options.settings.threads, 4u);
+                      "--trust-proxy=10.0.0.0/8", "--timeout", "3", "--head-timeout=2", "--max-connections",
+                      "100", "--max-per-address=0", "--threads", "4"});
+    ASSERT_TRUE(options) << options.reason();
+    ASSERT_EQ(options->action, Action::Serve);
+    EXPECT_EQ(options->settings.listenAddress, "::1");
+    EXPECT_EQ(options->settings.port, 0);
+    EXPECT_EQ(options->settings.databasePath, "/data/ip2region.db");
+    EXPECT_TRUE(options->settings.trustedProxies.trusts(*parseIpAddress("127.0.0.1")));
+    EXPECT_TRUE(options->settings.trustedProxies.trusts(*parseIpAddress("10.200.0.1")));
+    EXPECT_FALSE(options->settings.trustedProxies.trusts(*parseIpAddress("127.0.0.2")));
+    EXPECT_EQ(options->settings.timeoutSeconds, 3u);
+    EXPECT_EQ(options->settings.headTimeoutSeconds, 2u);
+    EXPECT_EQ(options->settings.connectionLimit, 100u);
+    EXPECT_EQ(options->settings.perAddressLimit, 0u);
+    EXPECT_EQ(options->settings.threads, 4u);
 }
 
 TEST(ParseOptions, HelpAndVersionWinWherever)
 {
-    EXPECT_EQ(parseOptions({"--listen", "1.2.3.4:5", "--help"}).action, Action::Help);
-    EXPECT_EQ(parseOptions({"--version"}).action, Action::Version);
+    EXPECT_EQ(parseOptions({"--listen", "1.2.3.4:5", "--help"})->action, Action::Help);
+    EXPECT_EQ(parseOptions({"--version"})->action, Action::Version);
+}
+
+TEST(ParseOptions, AcceptsEveryOptionTheHelpListsAndNoOther)
+{
+    // The parser and --help read one table; an option one of them misses would
+    // show up here as unknown or undocumented.
+    const std::string help = usageText();
+    std::vector<std::string> listed;
+    for (auto at = help.find("  --"); at != std::string::npos; at = help.find("  --", at + 1)) {
+        const auto end = help.find_first_of(" \n", at + 2);
+        listed.push_back(help.substr(at + 2, end - at - 2));
+    }
+    EXPECT_EQ(listed.size(), 10u) << help;
+    for (const auto& name : listed) {
+        const auto options = parseOptions({name, "1"});
+        EXPECT_EQ(options.reason().find("unknown option"), std::string::npos)
+            << name << ": " << options.reason();
+    }
+    EXPECT_NE(parseOptions({"--port", "1"}).reason().find("unknown option"), std::string::npos);
+}
+
+TEST(UsageText, ShowsEachNumbersRangeAndDefault)
+{
+    const std::string help = usageText();
+    // The descriptions wrap; read them as one line each.
+    std::string unwrapped = help;
+    const std::string continuation = "\n" + std::string(27, ' ');
+    for (auto at = unwrapped.find(continuation); at != std::string::npos;
+         at = unwrapped.find(continuation, at))
+        unwrapped.replace(at, continuation.size(), " ");
+    for (const char* shown : {"--timeout SECONDS", "--head-timeout SECONDS", "(1 to 3600; default 10)",
+                              "(0 to 1048576; default 64)", "worker threads (1 to 256; default one per core)",
+                              "(default 127.0.0.1:8600)"}) {
+        EXPECT_NE(unwrapped.find(shown), std::string::npos) << shown << " missing from:\n" << help;
+    }
+    std::size_t lineStart = 0;
+    while (lineStart < help.size()) {
+        const auto lineEnd = help.find('\n', lineStart);
+        EXPECT_LE(lineEnd - lineStart, 79u) << help.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+    }
 }
 
 struct BadCase {
@@ -53,10 +98,10 @@ class ParseOptionsRejects : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ParseOptionsRejects, WithAOneLineReason)
 {
-    const Options options = parseOptions(GetParam().arguments);
-    ASSERT_EQ(options.action, Action::Error);
-    EXPECT_NE(options.error.find(GetParam().errorMentions), std::string::npos) << options.error;
-    EXPECT_EQ(options.error.find('\n'), std::string::npos);
+    const auto options = parseOptions(GetParam().arguments);
+    ASSERT_FALSE(options);
+    EXPECT_NE(options.reason().find(GetParam().errorMentions), std::string::npos) << options.reason();
+    EXPECT_EQ(options.reason().find('\n'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"TimeoutZero", {"--timeout", "0"}, "--timeout"},
                       BadCase{"TimeoutNegative", {"--timeout", "-5"}, "--timeout"},
                       BadCase{"TimeoutHuge", {"--timeout", "99999999999"}, "--timeout"},
+                      BadCase{"HeadTimeoutZero", {"--head-timeout=0"}, "--head-timeout"},
+                      BadCase{"HeadTimeoutOverAnHour", {"--head-timeout", "3601"}, "3601"},
                       BadCase{"ThreadsZero", {"--threads", "0"}, "--threads"},
                       BadCase{"EmptyDatabaseName", {"--ip2region="}, "--ip2region"}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -49,9 +49,8 @@ RegionDatabase placeDatabase()
     auto ranges = testing::sampleRanges();
     // A hostile record: quotes, brackets and tags must not reach a page.
     ranges[0].record = "澳<b>大'利\"亚]|0|0|0|[x]&\x01y";
-    std::string error;
-    auto database = RegionDatabase::fromImage(testing::makeRegionDatabaseImage(ranges), error);
-    EXPECT_TRUE(database) << error;
+    auto database = RegionDatabase::fromImage(testing::makeRegionDatabaseImage(ranges));
+    EXPECT_TRUE(database) << database.reason();
     return std::move(*database);
 }
 
@@ -99,11 +98,10 @@ TEST(PlaceOf, SecondBytesOfCharactersAreKept)
     // survive, or the place would be corrupted.
     const Text withBracketSecondBytes = utf8ToCp936("乕乚");
     ASSERT_EQ(withBracketSecondBytes.length(), 4);
-    std::string error;
     const std::string record = cp936ToUtf8(withBracketSecondBytes) + "|0|0|0|0";
     const auto database = RegionDatabase::fromImage(
-        testing::makeRegionDatabaseImage({{testing::ipv4(1, 1, 1, 1), testing::ipv4(1, 1, 1, 1), record}}), error);
-    ASSERT_TRUE(database) << error;
+        testing::makeRegionDatabaseImage({{testing::ipv4(1, 1, 1, 1), testing::ipv4(1, 1, 1, 1), record}}));
+    ASSERT_TRUE(database) << database.reason();
     EXPECT_EQ(placeOf(*parseIpAddress("1.1.1.1"), &*database), withBracketSecondBytes);
 }
 

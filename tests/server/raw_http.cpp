@@ -17,15 +17,20 @@ namespace {
 // Receive buffer for one read.
 constexpr std::size_t kChunk = 16 * 1024;
 
-// Waits until `fd` is readable; false after `waitSeconds`.
-bool waitReadable(int fd, int waitSeconds)
+// Waits until `fd` is readable; false after `wait`.
+bool waitReadable(int fd, std::chrono::milliseconds wait)
 {
     pollfd entry{fd, POLLIN, 0};
     int ready;
     do {
-        ready = ::poll(&entry, 1, waitSeconds * 1000);
+        ready = ::poll(&entry, 1, static_cast<int>(wait.count()));
     } while (ready < 0 && errno == EINTR);
     return ready > 0;
+}
+
+bool waitReadable(int fd, int waitSeconds)
+{
+    return waitReadable(fd, std::chrono::milliseconds(waitSeconds * 1000));
 }
 
 } // namespace
@@ -104,8 +109,13 @@ std::string RawConnection::readResponse(int waitSeconds)
 
 bool RawConnection::closedWithin(int waitSeconds)
 {
+    return closedWithin(std::chrono::milliseconds(waitSeconds * 1000));
+}
+
+bool RawConnection::closedWithin(std::chrono::milliseconds wait)
+{
     char buffer[kChunk];
-    while (waitReadable(m_fd, waitSeconds)) {
+    while (waitReadable(m_fd, wait)) {
         const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (got <= 0)
             return true;

@@ -2,6 +2,7 @@
 // Plain-socket HTTP exchanges with a server on loopback, for tests that send what a
 // proper client never would.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
     /// True when the peer closes the connection within `waitSeconds` (data before
     /// the close is skipped); false when it stays open that long.
     bool closedWithin(int waitSeconds);
+    /// The same with a wait in milliseconds, for tests that poll in small steps.
+    bool closedWithin(std::chrono::milliseconds wait);
 
 private:
     /// Reads until the peer closes, nothing arrives for waitSeconds, or complete() says so.

@@ -1,7 +1,10 @@
 #pragma once
 // Builds small ip2region database files in memory for tests.
 
+#include "region_database.h"
+
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,19 @@ inline std::vector<RegionRange> sampleRanges()
         {ipv4(1, 2, 3, 0), ipv4(1, 2, 3, 255), "中国|0|广东省|深圳市|电信"},
         {ipv4(8, 8, 8, 0), ipv4(255, 255, 255, 255), "美国|0|0|0|谷歌"},
     };
+}
+
+/// The database of sampleRanges(), loaded once; it lives as long as the test
+/// program, so servers under test may keep pointing at it.
+inline const RegionDatabase& sampleDatabase()
+{
+    static const RegionDatabase loaded = [] {
+        auto made = RegionDatabase::fromImage(makeRegionDatabaseImage(sampleRanges()));
+        if (!made)
+            throw std::runtime_error("the sample database does not load: " + made.reason());
+        return std::move(*made);
+    }();
+    return loaded;
 }
 
 } // namespace morvale::lookupd::testing

@@ -13,15 +13,8 @@ namespace {
 
 using testing::ipv4;
 using testing::makeRegionDatabaseImage;
+using testing::sampleDatabase;
 using testing::sampleRanges;
-
-RegionDatabase sampleDatabase()
-{
-    std::string error;
-    auto database = RegionDatabase::fromImage(makeRegionDatabaseImage(sampleRanges()), error);
-    EXPECT_TRUE(database) << error;
-    return std::move(*database);
-}
 
 struct FindCase {
     const char* name;
@@ -33,7 +26,7 @@ class FindRegion : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindRegion, FindsTheRangeHoldingTheAddress)
 {
-    static const RegionDatabase database = sampleDatabase();
+    const RegionDatabase& database = sampleDatabase();
     const auto& c = GetParam();
     const auto record = database.findRegion(c.address);
     if (c.record == nullptr) {
@@ -65,9 +58,8 @@ TEST(RegionDatabase, SearchesEveryRangeOfALargerIndex)
     std::vector<testing::RegionRange> ranges;
     for (std::uint32_t i = 0; i < 1000; ++i)
         ranges.push_back({i * 100 + 10, i * 100 + 59, "r" + std::to_string(i) + "|0|0|0|0"});
-    std::string error;
-    const auto database = RegionDatabase::fromImage(makeRegionDatabaseImage(ranges), error);
-    ASSERT_TRUE(database) << error;
+    const auto database = RegionDatabase::fromImage(makeRegionDatabaseImage(ranges));
+    ASSERT_TRUE(database) << database.reason();
     EXPECT_EQ(database->rangeCount(), 1000u);
     for (std::uint32_t i = 0; i < 1000; ++i) {
         const std::string expected = "r" + std::to_string(i) + "|0|0|0|0";
@@ -81,10 +73,9 @@ TEST(RegionDatabase, SearchesEveryRangeOfALargerIndex)
 
 TEST(RegionDatabase, OneRangeDatabaseWorks)
 {
-    std::string error;
-    const auto database =
-        RegionDatabase::fromImage(makeRegionDatabaseImage({{ipv4(9, 0, 0, 0), ipv4(9, 0, 0, 0), "x|0|0|0|0"}}), error);
-    ASSERT_TRUE(database) << error;
+    const auto database = RegionDatabase::fromImage(
+        makeRegionDatabaseImage({{ipv4(9, 0, 0, 0), ipv4(9, 0, 0, 0), "x|0|0|0|0"}}));
+    ASSERT_TRUE(database) << database.reason();
     EXPECT_EQ(database->findRegion(ipv4(9, 0, 0, 0)).value_or(""), "x|0|0|0|0");
     EXPECT_FALSE(database->findRegion(ipv4(8, 255, 255, 255)));
     EXPECT_FALSE(database->findRegion(ipv4(9, 0, 0, 1)));
@@ -115,9 +106,9 @@ TEST(RegionDatabase, RejectsImagesThatAreNotDatabases)
         {"Truncated", good.substr(0, good.size() - 1)},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(RegionDatabase::fromImage(c.image, error)) << c.name;
-        EXPECT_FALSE(error.empty()) << c.name;
+        const auto database = RegionDatabase::fromImage(c.image);
+        EXPECT_FALSE(database) << c.name;
+        EXPECT_FALSE(database.reason().empty()) << c.name;
     }
 }
 
@@ -129,9 +120,8 @@ TEST(RegionDatabase, RecordPointingOutsideTheFileIsNotFound)
     image = withLe32(image, middlePointer, (255u << 24) | static_cast<std::uint32_t>(image.size() - 10));
     // And the last range's record claims a length shorter than its city id.
     image = withLe32(image, image.size() - 4, (2u << 24) | 8u);
-    std::string error;
-    const auto database = RegionDatabase::fromImage(image, error);
-    ASSERT_TRUE(database) << error;
+    const auto database = RegionDatabase::fromImage(image);
+    ASSERT_TRUE(database) << database.reason();
     EXPECT_FALSE(database->findRegion(ipv4(1, 2, 3, 4)));
     EXPECT_FALSE(database->findRegion(ipv4(8, 8, 8, 8)));
     EXPECT_EQ(database->findRegion(0).value_or(""), "澳大利亚|0|0|0|0");
@@ -158,27 +148,27 @@ protected:
 
 TEST_F(RegionDatabaseFile, LoadsAFile)
 {
-    std::string error;
-    const auto database = RegionDatabase::load(write("ip2region.db", makeRegionDatabaseImage(sampleRanges())), error);
-    ASSERT_TRUE(database) << error;
+    const auto database =
+        RegionDatabase::load(write("ip2region.db", makeRegionDatabaseImage(sampleRanges())));
+    ASSERT_TRUE(database) << database.reason();
     EXPECT_EQ(database->findRegion(ipv4(1, 2, 3, 200)).value_or(""), "中国|0|广东省|深圳市|电信");
 }
 
 TEST_F(RegionDatabaseFile, MissingFileDirectoryAndJunkGiveReasons)
 {
-    std::string error;
     const std::string missing = (m_dir / "missing.db").string();
-    EXPECT_FALSE(RegionDatabase::load(missing, error));
-    EXPECT_NE(error.find(missing), std::string::npos) << error;
-    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    const auto absent = RegionDatabase::load(missing);
+    EXPECT_FALSE(absent);
+    EXPECT_NE(absent.reason().find(missing), std::string::npos) << absent.reason();
+    EXPECT_NE(absent.reason().find("No such file"), std::string::npos) << absent.reason();
 
-    error.clear();
-    EXPECT_FALSE(RegionDatabase::load(m_dir.string(), error));
-    EXPECT_FALSE(error.empty());
+    const auto directory = RegionDatabase::load(m_dir.string());
+    EXPECT_FALSE(directory);
+    EXPECT_FALSE(directory.reason().empty());
 
-    error.clear();
-    EXPECT_FALSE(RegionDatabase::load(write("junk.db", "<html>not a database</html>"), error));
-    EXPECT_NE(error.find("not an ip2region database"), std::string::npos) << error;
+    const auto junk = RegionDatabase::load(write("junk.db", "<html>not a database</html>"));
+    EXPECT_FALSE(junk);
+    EXPECT_NE(junk.reason().find("not an ip2region database"), std::string::npos) << junk.reason();
 }
 
 } // namespace

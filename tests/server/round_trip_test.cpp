@@ -22,15 +22,7 @@
 namespace morvale::lookupd {
 namespace {
 
-const RegionDatabase& database()
-{
-    static const RegionDatabase loaded = [] {
-        std::string error;
-        auto made = RegionDatabase::fromImage(testing::makeRegionDatabaseImage(testing::sampleRanges()), error);
-        return std::move(*made);
-    }();
-    return loaded;
-}
+using testing::sampleDatabase;
 
 LookupHosts hostsAt(const std::string& hostAndPort)
 {
@@ -54,10 +46,10 @@ TEST(RoundTrip, TheClientSeesItsLoopbackAddressAndPlace)
     LookupServer server;
     ServerSettings settings;
     settings.port = 0;
-    std::string error;
-    ASSERT_TRUE(server.start(settings, &database(), error)) << error;
+    const auto port = server.start(settings, &sampleDatabase());
+    ASSERT_TRUE(port) << port.reason();
 
-    const Seen seen = lookUpAll(hostsAt("127.0.0.1:" + std::to_string(server.port())));
+    const Seen seen = lookUpAll(hostsAt("127.0.0.1:" + std::to_string(*port)));
     EXPECT_EQ(seen.addressPrimary, "127.0.0.1");
     EXPECT_EQ(seen.addressBackup, "127.0.0.1");
     EXPECT_EQ(seen.locationPrimary, "本机地址");
@@ -69,12 +61,11 @@ TEST(RoundTrip, AnUnusedPortGivesTheClientNothing)
     LookupServer server;
     ServerSettings settings;
     settings.port = 0;
-    std::string error;
-    ASSERT_TRUE(server.start(settings, &database(), error)) << error;
-    const std::uint16_t port = server.port();
+    const auto port = server.start(settings, &sampleDatabase());
+    ASSERT_TRUE(port) << port.reason();
     server.stop();
 
-    const Seen seen = lookUpAll(hostsAt("127.0.0.1:" + std::to_string(port)));
+    const Seen seen = lookUpAll(hostsAt("127.0.0.1:" + std::to_string(*port)));
     EXPECT_EQ(seen.addressPrimary, "");
     EXPECT_EQ(seen.locationPrimary, "");
 }
@@ -128,18 +119,17 @@ bool addLoopbackAddress(const char* label, const char* address)
         ServerSettings settings;
         settings.listenAddress = caller.address;
         settings.port = 0;
-        std::string error;
-        if (!server.start(settings, &database(), error)) {
-            std::fprintf(stderr, "start: %s\n", error.c_str());
+        const auto port = server.start(settings, &sampleDatabase());
+        if (!port) {
+            std::fprintf(stderr, "start: %s\n", port.reason().c_str());
             std::_Exit(2);
         }
-        const Seen seen = lookUpAll(hostsAt(std::string(caller.address) + ":" + std::to_string(server.port())));
-        for (const auto& [what, got, want] :
-             {std::tuple<const char*, std::string, std::string>{"address primary", seen.addressPrimary,
-                                                                caller.address},
-              {"address backup", seen.addressBackup, caller.address},
-              {"location primary", seen.locationPrimary, caller.place},
-              {"location backup", seen.locationBackup, caller.place}}) {
+        const Seen seen = lookUpAll(hostsAt(std::string(caller.address) + ":" + std::to_string(*port)));
+        for (const auto& [what, got, want] : {std::tuple<const char*, std::string, std::string>{
+                                                  "address primary", seen.addressPrimary, caller.address},
+                                              {"address backup", seen.addressBackup, caller.address},
+                                              {"location primary", seen.locationPrimary, caller.place},
+                                              {"location backup", seen.locationBackup, caller.place}}) {
             if (got != want) {
                 std::fprintf(stderr, "%s for %s: got \"%s\", want \"%s\"\n", what, caller.address, got.c_str(),
                              want.c_str());
