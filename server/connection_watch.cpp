@@ -56,7 +56,7 @@ void ConnectionWatch::closed(Entry& entry)
 }
 
 std::size_t ConnectionWatch::closeOverdue(Clock::time_point now,
-                                          const std::function<void(bool partRequest)>& onClosed)
+                                          const std::function<void(bool partRequest)>& onClosing)
 {
     const std::int64_t nowTicks = ticks(now);
     std::size_t closedCount = 0;
@@ -71,11 +71,11 @@ std::size_t ConnectionWatch::closeOverdue(Clock::time_point now,
         // The connection's thread may have just seen the head complete.
         if (!entry->m_deadline.compare_exchange_strong(deadline, 0))
             continue;
-        const bool partRequest = bytesReceived(entry->m_socket) > entry->m_bytesAtArm.load();
+        // Told before the shutdown: the library may report the close at once.
+        if (onClosing)
+            onClosing(bytesReceived(entry->m_socket) > entry->m_bytesAtArm.load());
         ::shutdown(entry->m_socket, SHUT_RDWR);
         ++closedCount;
-        if (onClosed)
-            onClosed(partRequest);
     }
     return closedCount;
 }

@@ -45,9 +45,9 @@ public:
     void closed(Entry& entry);
 
     /// Shuts down every connection whose head is overdue at `now` (the HTTP library
-    /// then closes it) and calls `onClosed` for each with whether part of a request
-    /// had arrived. Returns how many were closed.
-    std::size_t closeOverdue(Clock::time_point now, const std::function<void(bool partRequest)>& onClosed);
+    /// then closes it), first calling `onClosing` for each with whether part of a
+    /// request had arrived. Returns how many were shut down.
+    std::size_t closeOverdue(Clock::time_point now, const std::function<void(bool partRequest)>& onClosing);
 
 private:
     std::chrono::seconds m_headTimeout;

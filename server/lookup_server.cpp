@@ -24,6 +24,7 @@
 #include <mutex>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
 namespace morvale::lookupd {
 
@@ -454,17 +455,29 @@ bool LookupServer::State::startDaemon(const sockaddr_storage& address, bool isV6
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
     if (isV6)
         flags |= MHD_USE_IPv6;
-    daemon = MHD_start_daemon(flags, settings.port, onAccept, this, onRequest, this,             //
-                              MHD_OPTION_EXTERNAL_LOGGER, onLibraryMessage, this,                //
-                              MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address), //
-                              MHD_OPTION_THREAD_POOL_SIZE, threads,                              //
-                              MHD_OPTION_CONNECTION_LIMIT, connectionLimit,                      //
-                              MHD_OPTION_CONNECTION_TIMEOUT, settings.timeoutSeconds,            //
-                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit,        //
-                              MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,                    //
-                              MHD_OPTION_NOTIFY_CONNECTION, onConnection, this,                  //
-                              MHD_OPTION_NOTIFY_COMPLETED, onRequestDone, this,                  //
-                              MHD_OPTION_END);
+    const auto intOption = [](MHD_OPTION option, std::intptr_t value) {
+        return MHD_OptionItem{option, value, nullptr};
+    };
+    const auto pointerOption = [](MHD_OPTION option, auto* function, void* context) {
+        return MHD_OptionItem{option, reinterpret_cast<std::intptr_t>(function), context};
+    };
+    std::vector<MHD_OptionItem> options = {
+        pointerOption(MHD_OPTION_EXTERNAL_LOGGER, onLibraryMessage, this),
+        MHD_OptionItem{MHD_OPTION_SOCK_ADDR, 0, const_cast<sockaddr_storage*>(&address)},
+        intOption(MHD_OPTION_CONNECTION_LIMIT, connectionLimit),
+        intOption(MHD_OPTION_CONNECTION_TIMEOUT, settings.timeoutSeconds),
+        intOption(MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryLimit),
+        intOption(MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog),
+        pointerOption(MHD_OPTION_NOTIFY_CONNECTION, onConnection, this),
+        pointerOption(MHD_OPTION_NOTIFY_COMPLETED, onRequestDone, this),
+    };
+    // One thread is the library's own listening thread; a pool of one is refused
+    // with a warning.
+    if (threads > 1)
+        options.push_back(intOption(MHD_OPTION_THREAD_POOL_SIZE, threads));
+    options.push_back(MHD_OptionItem{MHD_OPTION_END, 0, nullptr});
+    daemon = MHD_start_daemon(flags, settings.port, onAccept, this, onRequest, this, MHD_OPTION_ARRAY,
+                              options.data(), MHD_OPTION_END);
     return daemon != nullptr;
 }
 

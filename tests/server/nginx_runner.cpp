@@ -1,0 +1,209 @@
+#include "nginx_runner.h"
+
+#include "raw_http.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace morvale::lookupd::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Attempts at a free port: another program may take the one picked before nginx
+// binds it.
+constexpr int kStartAttempts = 3;
+// nginx starts in milliseconds; this only bounds a hang.
+constexpr auto kStartWait = 10s;
+constexpr auto kStopWait = 10s;
+constexpr auto kPollStep = 20ms;
+// Where the examples listen; the test moves them to a loopback port.
+constexpr std::string_view kExampleListen = "listen 80;";
+constexpr std::string_view kExampleListenV6 = "listen [::]:80;";
+
+std::uint16_t freeLoopbackPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    std::uint16_t port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(probe);
+    return port;
+}
+
+bool replaceOnce(std::string& text, std::string_view from, std::string_view to)
+{
+    const auto at = text.find(from);
+    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos)
+        return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+// The configuration without its comment lines, which may name the same addresses.
+std::string withoutComments(const std::string& text)
+{
+    std::stringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] != '#')
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream all;
+    all << file.rdbuf();
+    return all.str();
+}
+
+} // namespace
+
+std::string nginxExecutable()
+{
+    for (const char* candidate : {"/usr/sbin/nginx", "/usr/local/sbin/nginx", "/usr/bin/nginx"}) {
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+NginxRunner::NginxRunner(const std::filesystem::path& example,
+                         const std::map<std::string, std::string>& addresses)
+{
+    if (nginxExecutable().empty()) {
+        m_error = "nginx is not installed (Debian package nginx, listed in scripts/packages.txt)";
+        return;
+    }
+    std::string serverBlock = withoutComments(readFile(example));
+    if (serverBlock.empty()) {
+        m_error = "cannot read " + example.string();
+        return;
+    }
+    for (const auto& [from, to] : addresses) {
+        if (!replaceOnce(serverBlock, from, to)) {
+            m_error = example.string() + " does not name " + from + " exactly once";
+            return;
+        }
+    }
+    if (!replaceOnce(serverBlock, kExampleListenV6, "")) {
+        m_error = example.string() + " has no single \"" + std::string(kExampleListenV6) + "\"";
+        return;
+    }
+    char folder[] = "/tmp/morvale-nginx-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        m_error = "cannot make a folder for nginx";
+        return;
+    }
+    m_prefix = folder;
+    // nginx's workers run as an unprivileged user and must reach their temporary files.
+    std::filesystem::permissions(
+        m_prefix, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                      std::filesystem::perms::others_exec);
+    for (int attempt = 0; attempt < kStartAttempts && m_port == 0; ++attempt)
+        startOnce(serverBlock);
+}
+
+bool NginxRunner::startOnce(const std::string& serverBlock)
+{
+    const std::uint16_t port = freeLoopbackPort();
+    std::string block = serverBlock;
+    if (!replaceOnce(block, kExampleListen, "listen 127.0.0.1:" + std::to_string(port) + ";")) {
+        m_error = "the example has no single \"" + std::string(kExampleListen) + "\"";
+        return false;
+    }
+    const std::string prefix = m_prefix.string();
+    std::ofstream(m_prefix / "lookupd.conf") << block;
+    std::ofstream(m_prefix / "nginx.conf")
+        << "daemon off;\n"
+           "worker_processes 1;\n"
+           "pid "
+        << prefix << "/nginx.pid;\n"
+        << "error_log " << prefix << "/error.log warn;\n"
+        << "events { worker_connections 1024; }\n"
+           "http {\n"
+           "    client_body_temp_path "
+        << prefix << "/body;\n    proxy_temp_path " << prefix << "/proxy;\n    fastcgi_temp_path " << prefix
+        << "/fastcgi;\n    uwsgi_temp_path " << prefix << "/uwsgi;\n    scgi_temp_path " << prefix
+        << "/scgi;\n"
+        << "    include " << prefix << "/lookupd.conf;\n}\n";
+
+    const std::string executable = nginxExecutable();
+    const std::string errorLog = prefix + "/error.log";
+    const std::string config = prefix + "/nginx.conf";
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        // nginx goes when the test goes, whatever happens to the test.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::execl(executable.c_str(), executable.c_str(), "-e", errorLog.c_str(), "-p", prefix.c_str(), "-c",
+                config.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_error = "nginx exited at start: " + readFile(errorLog);
+            return false;
+        }
+        if (RawConnection(port).connected()) {
+            m_port = port;
+            m_error.clear();
+            return true;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    m_error = "nginx did not listen within the wait: " + readFile(errorLog);
+    stop();
+    return false;
+}
+
+void NginxRunner::stop()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+    while (::waitpid(m_pid, nullptr, WNOHANG) != m_pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    m_pid = -1;
+}
+
+NginxRunner::~NginxRunner()
+{
+    stop();
+    if (!m_prefix.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_prefix, ignored);
+    }
+}
+
+} // namespace morvale::lookupd::testing
