@@ -5,6 +5,8 @@
 // Input: byte 0 picks the shape. Even: the remaining bytes go out as they are.
 // Odd: they are split at line feeds into a path, an X-Forwarded-For value and an
 // X-Real-IP value, and sent as a well-formed request that must get an HTTP answer.
+// The shape's other bits pick the method, the version, which forwarding fields
+// go out, a request target in absolute form and a second X-Real-IP field.
 
 #include "caller_address.h"
 #include "ip_address.h"
@@ -50,6 +52,7 @@ std::uint16_t serverPort()
         settings.listenAddress = "127.0.0.1";
         settings.port = 0;
         settings.timeoutSeconds = kServerIdleSeconds;
+        settings.headTimeoutSeconds = kServerIdleSeconds;
         settings.threads = 2;
         // Loopback is a trusted proxy here, so the forwarding headers are read.
         settings.trustedProxies.add(*parseAddressRange("127.0.0.0/8"));
@@ -130,25 +133,32 @@ void structuredRequest(std::uint8_t shape, std::string_view rest)
     const std::string forwardedFor = clean(fields[1]);
     const std::string realIp = clean(fields[2]);
 
+    const std::string target = ((shape & 64) ? "http://lookup/" : "/") + path;
+
     // The pure pieces of request handling, directly.
     IpAddress peer{};
     peer.bytes = {127, 0, 0, 1};
     TrustedProxies proxies;
     proxies.add(*parseAddressRange("127.0.0.0/8"));
-    const IpAddress caller = callerAddress(peer, proxies, ForwardingFields{forwardedFor, {realIp}});
+    std::vector<std::string> realIps = {realIp};
+    if (shape & 128)
+        realIps.push_back("203.0.113.9");
+    const IpAddress caller = callerAddress(peer, proxies, ForwardingFields{forwardedFor, realIps});
     (void)formatIpAddress(caller);
-    (void)pageForPath(pathOfTarget(path));
+    (void)pageForPath(pathOfTarget(target));
     (void)parseForwardedAddress(realIp);
     if (const auto range = parseAddressRange(forwardedFor))
         (void)range->contains(caller);
 
     static const char* const kMethods[] = {"GET", "HEAD", "POST", "OPTIONS"};
-    std::string request = std::string(kMethods[(shape >> 1) & 3]) + " /" + path + " HTTP/1." +
+    std::string request = std::string(kMethods[(shape >> 1) & 3]) + " " + target + " HTTP/1." +
                           ((shape & 8) ? "1" : "0") + "\r\nHost: 127.0.0.1\r\n";
     if (shape & 16)
         request += "X-Forwarded-For: " + forwardedFor + "\r\n";
     if (shape & 32)
         request += "X-Real-IP: " + realIp + "\r\n";
+    if (shape & 128)
+        request += "X-Real-IP: 203.0.113.9\r\n";
     request += "Connection: close\r\n\r\n";
 
     std::string answer;

@@ -15,15 +15,25 @@ std::int64_t ticks(ConnectionWatch::Clock::time_point moment)
     return std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch()).count();
 }
 
-// Bytes the kernel has received on a TCP socket so far; 0 when it cannot say.
-std::uint64_t bytesReceived(int socket)
+// The kernel keeps the time of a connection's last received data in jiffies, so
+// that time may seem up to this much later than it was.
+constexpr std::chrono::milliseconds kKernelClockSlack{20};
+
+// Whether part of a request has arrived on a TCP socket since its head began to
+// be awaited at `armedAt`. Asked of the kernel only when the deadline has passed,
+// so that answering costs no system call.
+bool partReceived(int socket, bool first, ConnectionWatch::Clock::time_point armedAt)
 {
     tcp_info info{};
     socklen_t length = sizeof info;
-    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
-        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-        return 0;
-    return info.tcpi_bytes_received;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    // A new connection's every byte belongs to its first request.
+    if (first)
+        return length >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received &&
+               info.tcpi_bytes_received > 0;
+    const auto lastData = ConnectionWatch::Clock::now() - std::chrono::milliseconds(info.tcpi_last_data_recv);
+    return lastData > armedAt + kKernelClockSlack;
 }
 
 } // namespace
@@ -31,8 +41,7 @@ std::uint64_t bytesReceived(int socket)
 void ConnectionWatch::opened(Entry& entry, int socket, Clock::time_point now)
 {
     entry.m_socket = socket;
-    // Everything a new connection receives belongs to its first request.
-    entry.m_bytesAtArm.store(0);
+    entry.m_first.store(true);
     entry.m_deadline.store(ticks(now + m_headTimeout));
     std::lock_guard lock(m_mutex);
     m_entries.insert(&entry);
@@ -45,7 +54,7 @@ void ConnectionWatch::answered(Entry& entry)
 
 void ConnectionWatch::awaitNext(Entry& entry, Clock::time_point now)
 {
-    entry.m_bytesAtArm.store(bytesReceived(entry.m_socket));
+    entry.m_first.store(false);
     entry.m_deadline.store(ticks(now + m_headTimeout));
 }
 
@@ -72,8 +81,11 @@ std::size_t ConnectionWatch::closeOverdue(Clock::time_point now,
         if (!entry->m_deadline.compare_exchange_strong(deadline, 0))
             continue;
         // Told before the shutdown: the library may report the close at once.
-        if (onClosing)
-            onClosing(bytesReceived(entry->m_socket) > entry->m_bytesAtArm.load());
+        if (onClosing) {
+            const Clock::time_point due{
+                std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(deadline))};
+            onClosing(partReceived(entry->m_socket, entry->m_first.load(), due - m_headTimeout));
+        }
         ::shutdown(entry->m_socket, SHUT_RDWR);
         ++closedCount;
     }

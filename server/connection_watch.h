@@ -26,8 +26,8 @@ public:
         int m_socket = -1;
         // Nanoseconds on Clock; 0 while no head is awaited (an answer is going out).
         std::atomic<std::int64_t> m_deadline{0};
-        // Bytes the connection had received when the current head began to be awaited.
-        std::atomic<std::uint64_t> m_bytesAtArm{0};
+        // Whether the head awaited is the connection's first.
+        std::atomic<bool> m_first{true};
     };
 
     /// `headTimeout`: how long after the connection opens, or after an answer went

@@ -113,7 +113,7 @@ bool readTrustedRange(const std::string& text, ServerSettings& settings)
 constexpr OptionRow kOptionRows[] = {
     {.name = "--listen",
      .valueName = "ADDR:PORT",
-     .help = "numeric address and port to listen on ([::1]:8600 for IPv6; port 0 picks a free one)",
+     .help = "numeric address and port to listen on, [::1]:8600 for IPv6; port 0 picks a free one",
      .read = readListen,
      .wants = "a numeric ADDR:PORT such as 127.0.0.1:8600",
      .shownDefault = defaultListen},

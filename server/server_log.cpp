@@ -51,10 +51,10 @@ std::string withoutTrailingNewline(std::string text)
 
 } // namespace
 
-std::optional<ConnectionEnd> connectionEndOf(std::string_view libraryFormat)
+std::optional<ConnectionEnd> connectionEndOf(std::string_view libraryMessage)
 {
     for (const auto& message : kLibraryMessages) {
-        if (libraryFormat.starts_with(message.start))
+        if (libraryMessage.starts_with(message.start))
             return message.end;
     }
     return std::nullopt;
@@ -62,8 +62,14 @@ std::optional<ConnectionEnd> connectionEndOf(std::string_view libraryFormat)
 
 void ServerLog::libraryMessage(const char* format, va_list arguments)
 {
-    const std::string_view formatText = format == nullptr ? std::string_view() : std::string_view(format);
-    if (const auto end = connectionEndOf(formatText)) {
+    if (format == nullptr)
+        return;
+    // The library writes some messages whole into a "%s", so the text is what
+    // tells them apart, not the format.
+    char buffer[kMaxMessageBytes];
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    const std::string line = withoutTrailingNewline(buffer);
+    if (const auto end = connectionEndOf(line)) {
         if (*end == ConnectionEnd::ClosedMidRequest) {
             // Skip the library's report of a close the service made itself.
             std::uint64_t pending = m_ownClosesToIgnore.load();
@@ -75,12 +81,13 @@ void ServerLog::libraryMessage(const char* format, va_list arguments)
         count(*end);
         return;
     }
-    char buffer[kMaxMessageBytes];
-    std::vsnprintf(buffer, sizeof buffer, format == nullptr ? "" : format, arguments);
-    const std::string line = withoutTrailingNewline(buffer);
+    // Repeats are told apart by their format, so that a varying detail (a port,
+    // an error text) does not make each one new; a bare "%s" has only its text.
+    const std::string_view formatText(format);
+    const std::string key = formatText.starts_with("%s") ? line : std::string(formatText);
     {
         std::lock_guard lock(m_mutex);
-        if (!m_shownThisPeriod.insert(std::string(formatText)).second) {
+        if (!m_shownThisPeriod.insert(key).second) {
             ++m_repeats;
             return;
         }

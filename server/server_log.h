@@ -29,9 +29,9 @@ enum class ConnectionEnd {
     ConnectionLimit,   ///< refused: the service already held the limit of connections
 };
 
-/// The kind of connection end an HTTP library message (its printf format)
-/// reports; nullopt for messages that are not about one connection.
-std::optional<ConnectionEnd> connectionEndOf(std::string_view libraryFormat);
+/// The kind of connection end an HTTP library message reports; nullopt for
+/// messages that are not about one connection.
+std::optional<ConnectionEnd> connectionEndOf(std::string_view libraryMessage);
 
 /// The service's error log. Thread-safe.
 class ServerLog {

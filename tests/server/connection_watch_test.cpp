@@ -112,6 +112,25 @@ TEST_F(Watch, LeavesAnAnsweredConnectionAloneUntilItAwaitsTheNextHead)
     m_watch.closed(entry);
 }
 
+TEST_F(Watch, TellsWhetherPartOfTheNextRequestHadArrivedOnAKeptConnection)
+{
+    TcpPair pair;
+    ConnectionWatch::Entry entry;
+    m_watch.opened(entry, pair.server, m_start);
+    ASSERT_EQ(::send(pair.client, "GET / HTTP/1.1\r\n\r\n", 18, 0), 18);
+    m_watch.answered(entry);
+    ::usleep(100 * 1000);
+    const Clock::time_point answeredAt = Clock::now();
+    m_watch.awaitNext(entry, answeredAt);
+    ::usleep(100 * 1000);
+    ASSERT_EQ(::send(pair.client, "GET /ip", 7, 0), 7);
+    ::usleep(50 * 1000);
+    EXPECT_EQ(closeOverdue(answeredAt + kHeadTimeout), 1u);
+    ASSERT_EQ(m_parts.size(), 1u);
+    EXPECT_TRUE(m_parts[0]);
+    m_watch.closed(entry);
+}
+
 TEST_F(Watch, ForgetsAClosedConnection)
 {
     TcpPair pair;

@@ -107,6 +107,23 @@ TEST_F(LogFixture, NothingCountedWritesNoSummary)
     EXPECT_TRUE(m_lines.empty());
 }
 
+TEST_F(LogFixture, MessagesWrittenWholeIntoAFormatAreSortedByTheirText)
+{
+    // The library writes some of its connection messages as "%s".
+    message("%s\n", "Application reported internal error, closing connection.");
+    message("%s\n", "Closing connection (out of memory).");
+    message("%s\n", "Some error an operator must see.");
+    message("%s\n", "Another error an operator must see.");
+    ASSERT_EQ(m_lines.size(), 2u);
+    EXPECT_EQ(m_lines[0], "Some error an operator must see.");
+    EXPECT_EQ(m_lines[1], "Another error an operator must see.");
+    m_log.summarizeNow(m_start + 2s);
+    ASSERT_EQ(m_lines.size(), 3u);
+    EXPECT_EQ(m_lines[2],
+              "connections in the last 2 s: 1 malformed or oversized requests refused, 1 dropped by the "
+              "service");
+}
+
 TEST_F(LogFixture, TheSameErrorAgainWithinAMinuteIsOnlyCounted)
 {
     for (int i = 0; i < 5; ++i)
