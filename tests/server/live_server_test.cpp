@@ -16,10 +16,10 @@ namespace morvale::lookupd {
 namespace {
 
 using testing::bodyOf;
-using testing::sendAndRead;
 using testing::headerOf;
 using testing::LiveServer;
 using testing::RawConnection;
+using testing::sendAndRead;
 using testing::statusOf;
 
 // Idle connections held open at once in the flood test.
@@ -49,7 +49,8 @@ bool allowDescriptors(rlim_t wanted)
 TEST_F(LiveServer, ServesEachPageInCodePage936)
 {
     start();
-    for (const char* target : {"/ip2city.asp", "/templates/ipv6man/?id='ipv6'/></iframe>", "/", "/ip/index.asp"}) {
+    for (const char* target :
+         {"/ip2city.asp", "/templates/ipv6man/?id='ipv6'/></iframe>", "/", "/ip/index.asp"}) {
         const std::string response = get(target);
         EXPECT_EQ(statusOf(response), 200) << target;
         EXPECT_EQ(headerOf(response, "Content-Type"), "text/html; charset=GBK") << target;
@@ -68,6 +69,27 @@ TEST_F(LiveServer, HeadSendsTheHeadOnly)
     EXPECT_EQ(statusOf(response), 200);
     EXPECT_EQ(headerOf(response, "Content-Type"), "text/html; charset=GBK");
     EXPECT_EQ(bodyOf(response), "");
+}
+
+TEST_F(LiveServer, AnswersPipelinedRequestsInOrder)
+{
+    // Several requests in one write, a refused one among them: each gets its own
+    // answer, in order, and the HEAD's has no body.
+    start();
+    const std::string response =
+        sendAndRead(m_port, "GET /ip2city.asp HTTP/1.1\r\nHost: lookup\r\n\r\n"
+                            "GET /missing HTTP/1.1\r\nHost: lookup\r\n\r\n"
+                            "GET /ip/index.asp HTTP/1.1\r\nHost: lookup\r\n\r\n"
+                            "HEAD / HTTP/1.1\r\nHost: lookup\r\nConnection: close\r\n\r\n");
+    std::vector<int> statuses;
+    for (auto at = response.find("HTTP/1.1 "); at != std::string::npos;
+         at = response.find("HTTP/1.1 ", at + 1))
+        statuses.push_back(statusOf(response.substr(at)));
+    EXPECT_EQ(statuses, (std::vector<int>{200, 404, 200, 200})) << response;
+    EXPECT_NE(response.find("><center>"), std::string::npos);
+    EXPECT_LT(response.find("><center>"), response.find("<span class=\"i\">"));
+    const auto lastHead = response.rfind("HTTP/1.1 ");
+    EXPECT_EQ(bodyOf(response.substr(lastHead)), "") << "the HEAD answer has a body";
 }
 
 struct AbsoluteFormCase {
@@ -170,9 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                     431},
         RefusalCase{"OneMebibyteHeaderLine",
                     "GET / HTTP/1.0\r\nX-Huge: " + std::string(1024 * 1024, 'h') + "\r\n\r\n", 0},
-        RefusalCase{"OneMebibyteRequestLine", "GET /" + std::string(1024 * 1024, 'p') + " HTTP/1.0\r\n\r\n", 0},
-        RefusalCase{"GarbageBytes", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\xff\xfe\r\n\r\n", 17),
+        RefusalCase{"OneMebibyteRequestLine", "GET /" + std::string(1024 * 1024, 'p') + " HTTP/1.0\r\n\r\n",
                     0},
+        RefusalCase{"GarbageBytes",
+                    std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\xff\xfe\r\n\r\n", 17), 0},
         RefusalCase{"NotHttp", "HELLO\r\n\r\n", 0},
         RefusalCase{"BareNewlinesAndJunkVersion", "GET / HTTP/9.9\n\n", 0}),
     [](const auto& row) { return std::string(row.param.name); });
