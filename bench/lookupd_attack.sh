@@ -6,7 +6,8 @@
 #              slots (what many attacking addresses amount to), once with the
 #              default head deadline and once with it an hour long;
 #   scaled     the scaled nginx example in front of four instances;
-# while ordinary requests (curl, one every PROBE_GAP seconds) come from 127.0.0.2.
+# while ordinary requests (curl, one started every PROBE_GAP seconds) come from
+# 127.0.0.2.
 # Prints, for each run, the success rate and latency of the ordinary requests,
 # the most connections the attack held, and what the instances reported.
 #
@@ -112,16 +113,22 @@ CONF
   started_port=$port
 }
 
-# probe URL SECONDS OUT : ordinary GETs from the probe address for SECONDS.
+# probe URL SECONDS OUT : ordinary GETs from the probe address for SECONDS, one
+# started every PROBE_GAP seconds whether or not the last has finished, so that
+# the share answered is the share of the time the service was there.
 probe() {
   local url=$1 seconds=$2 out=$3
   : >"$out"
   local end=$((SECONDS + seconds))
+  local started=()
   while [ "$SECONDS" -lt "$end" ]; do
+    # curl writes its line (code 000 on failure) whatever happens.
     curl -s -o /dev/null --interface "$probe_source" --max-time "$probe_limit" \
-         -w '%{http_code} %{time_total}\n' "$url" >>"$out" || echo "000 $probe_limit" >>"$out"
+         -w '%{http_code} %{time_total}\n' "$url" >>"$out" &
+    started+=($!)
     sleep "$probe_gap"
   done
+  wait "${started[@]}"
 }
 
 # Prints "probes ok rate% median_ms p95_ms max_ms" for a probe file; the
