@@ -1,4 +1,5 @@
 #include "text/cp936.h"
+#include "text/win32/wide_text.h"
 
 #include <windows.h>
 
@@ -8,7 +9,8 @@ namespace morvale {
 namespace {
 
 constexpr UINT kCodePage936 = 936;
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD"; // U+FFFD
+/// What a byte that is not part of a character becomes.
+constexpr wchar_t kReplacementCharacter = 0xFFFD;
 /// What a character that code page 936 lacks becomes.
 constexpr char kMissingCharacter = '?';
 
@@ -41,8 +43,9 @@ void appendNarrow(UINT codePage, const std::wstring& wide, std::string& out, boo
     const char defaultChar[] = {kMissingCharacter, '\0'};
     BOOL usedDefault = FALSE;
     const bool withDefault = codePage != CP_UTF8;
-    const int needed = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0,
-                                           withDefault ? defaultChar : nullptr, withDefault ? &usedDefault : nullptr);
+    const int needed =
+        WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0,
+                            withDefault ? defaultChar : nullptr, withDefault ? &usedDefault : nullptr);
     if (needed <= 0)
         return;
     const std::size_t at = out.size();
@@ -102,27 +105,31 @@ Text utf8ToCp936(std::string_view utf8)
     return Text(out);
 }
 
-std::string cp936ToUtf8(std::string_view cp936)
+std::wstring cp936ToWide(std::string_view cp936)
 {
-    std::string out;
     std::wstring wide;
-    if (toWide(kCodePage936, cp936, wide)) {
-        appendNarrow(CP_UTF8, wide, out, nullptr);
-        return out;
-    }
-    // Some bytes are not a character: those show as U+FFFD, one byte each, so that
+    if (toWide(kCodePage936, cp936, wide))
+        return wide;
+    // Some bytes are not a character: those become U+FFFD, one byte each, so that
     // a valid byte after a bad lead byte is kept.
-    out.clear();
+    std::wstring out;
     for (std::size_t at = 0; at < cp936.size();) {
         std::size_t length = cp936CharacterLength(cp936.substr(at));
         if (!toWide(kCodePage936, cp936.substr(at, length), wide)) {
-            out.append(kReplacementUtf8);
+            out.push_back(kReplacementCharacter);
             length = 1;
         } else {
-            appendNarrow(CP_UTF8, wide, out, nullptr);
+            out.append(wide);
         }
         at += length;
     }
+    return out;
+}
+
+std::string cp936ToUtf8(std::string_view cp936)
+{
+    std::string out;
+    appendNarrow(CP_UTF8, cp936ToWide(cp936), out, nullptr);
     return out;
 }
 

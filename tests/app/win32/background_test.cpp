@@ -1,0 +1,226 @@
+// The background picture: decoded with the system's decoder, tiled from the client
+// area's top-left corner, the button-face colour where there is no picture; and
+// the icon resource with its five images.
+
+#include "app/win32/background_picture.h"
+#include "app/win32/resource_ids.h"
+#include "window_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace morvale {
+namespace {
+
+std::vector<std::uint8_t> readFile(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// A 16 x 8 picture: its left half red, its right half white.
+std::vector<std::uint8_t> tileFixture()
+{
+    return readFile(MORVALE_APP_FIXTURES "/tile_16x8.jpg");
+}
+
+bool similar(COLORREF a, COLORREF b)
+{
+    // The fixture is lossy, and decoders smooth the red-white edge differently.
+    constexpr int kJpegTolerance = 64;
+    return std::abs(GetRValue(a) - GetRValue(b)) <= kJpegTolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= kJpegTolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= kJpegTolerance;
+}
+
+/// A memory canvas of `width` x `height`, filled with `fill` first.
+class Canvas {
+public:
+    Canvas(int width, int height, COLORREF fill) : m_dc(CreateCompatibleDC(nullptr))
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_previous = SelectObject(m_dc, m_bitmap);
+        const RECT all{0, 0, width, height};
+        HBRUSH brush = CreateSolidBrush(fill);
+        FillRect(m_dc, &all, brush);
+        DeleteObject(brush);
+    }
+    ~Canvas()
+    {
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC dc() const { return m_dc; }
+    COLORREF at(int x, int y) const { return GetPixel(m_dc, x, y); }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+};
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kMarker = RGB(0, 255, 0);
+
+TEST(BackgroundPicture, TheBuiltInPictureIs1920By1200)
+{
+    const BackgroundPicture picture = BackgroundPicture::builtIn();
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.width(), 1920);
+    EXPECT_EQ(picture.height(), 1200);
+}
+
+TEST(BackgroundPicture, BytesThatAreNoPictureGiveNoPicture)
+{
+    struct BadCase {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> truncated = tileFixture();
+    ASSERT_GT(truncated.size(), 40u);
+    truncated.resize(40);
+    const BadCase cases[] = {
+        {"empty", {}},
+        {"text", {'n', 'o', ' ', 'j', 'p', 'e', 'g'}},
+        {"jpeg_header_only", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10}},
+        {"truncated_jpeg", truncated},
+    };
+    for (const BadCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(BackgroundPicture::decode(row.bytes).empty());
+    }
+}
+
+TEST(BackgroundPicture, TilesFromTheTopLeftCornerOverTheWholeArea)
+{
+    const BackgroundPicture picture = BackgroundPicture::decode(tileFixture());
+    ASSERT_FALSE(picture.empty());
+    ASSERT_EQ(picture.width(), 16);
+    ASSERT_EQ(picture.height(), 8);
+    Canvas canvas(40, 20, kMarker);
+    const RECT client{0, 0, 40, 20};
+    picture.paint(canvas.dc(), client, client);
+    // Each tile repeats the picture: red on the left half of every 16 pixels.
+    for (int y : {1, 9, 18}) {
+        for (int x : {2, 18, 34}) {
+            EXPECT_TRUE(similar(canvas.at(x, y), kRed))
+                << x << "," << y << " " << std::hex << canvas.at(x, y);
+            EXPECT_TRUE(similar(canvas.at(x + 10, y), kWhite)) << x + 10 << "," << y;
+        }
+    }
+}
+
+TEST(BackgroundPicture, OnlyTheAreaToPaintIsPaintedOnTheSameGrid)
+{
+    const BackgroundPicture picture = BackgroundPicture::decode(tileFixture());
+    ASSERT_FALSE(picture.empty());
+    Canvas canvas(40, 20, kMarker);
+    const RECT client{0, 0, 40, 20};
+    const RECT update{20, 4, 30, 12};
+    picture.paint(canvas.dc(), client, update);
+    EXPECT_EQ(canvas.at(19, 6), kMarker);
+    EXPECT_EQ(canvas.at(30, 6), kMarker);
+    EXPECT_EQ(canvas.at(25, 3), kMarker);
+    // Inside, the grid still starts at the client area's corner: x 20..23 is the
+    // red half of the second tile, x 24..29 its white half.
+    EXPECT_TRUE(similar(canvas.at(21, 6), kRed));
+    EXPECT_TRUE(similar(canvas.at(27, 10), kWhite));
+}
+
+TEST(BackgroundPicture, NoPictureLeavesTheButtonFaceColour)
+{
+    const BackgroundPicture none;
+    Canvas canvas(12, 12, kMarker);
+    const RECT client{0, 0, 12, 12};
+    none.paint(canvas.dc(), client, client);
+    EXPECT_EQ(canvas.at(0, 0), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(canvas.at(11, 11), GetSysColor(COLOR_BTNFACE));
+}
+
+class WindowPictureTest : public testing::WindowTest {};
+
+TEST_F(WindowPictureTest, TheWindowShowsThePictureBehindItsControls)
+{
+    const BackgroundPicture picture = BackgroundPicture::builtIn();
+    ASSERT_FALSE(picture.empty());
+    Canvas expected(picture.width(), picture.height(), kMarker);
+    const RECT whole{0, 0, picture.width(), picture.height()};
+    picture.paint(expected.dc(), whole, whole);
+
+    HWND window = m_window->handle();
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    testing::pumpFor(m_window.get(), 100);
+    HDC screen = GetDC(window);
+    // Background points clear of every control.
+    for (POINT point : {POINT{2, 2}, POINT{4, 300}, POINT{450, 290}}) {
+        EXPECT_EQ(GetPixel(screen, point.x, point.y), expected.at(point.x, point.y))
+            << point.x << "," << point.y;
+    }
+    // A label paints its own button-face background.
+    HDC labelDc = GetDC(control("标签1"));
+    const COLORREF labelCorner = GetPixel(labelDc, 4, 4);
+    ReleaseDC(control("标签1"), labelDc);
+    ReleaseDC(window, screen);
+    EXPECT_EQ(labelCorner, GetSysColor(COLOR_BTNFACE));
+}
+
+#pragma pack(push, 2)
+/// One image's entry in an icon group resource.
+struct IconGroupEntry {
+    BYTE width; // 0 means 256
+    BYTE height;
+    BYTE colourCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytes;
+    WORD id;
+};
+struct IconGroupHeader {
+    WORD reserved;
+    WORD type;
+    WORD count;
+};
+#pragma pack(pop)
+
+TEST(ProgramIcon, TheResourceHoldsFiveSizesAt32BitsPerPixel)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(MORVALE_ICON_RESOURCE), RT_GROUP_ICON);
+    ASSERT_NE(found, nullptr);
+    const auto* header = static_cast<const IconGroupHeader*>(LockResource(LoadResource(nullptr, found)));
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->count, 5);
+    const auto* entries = reinterpret_cast<const IconGroupEntry*>(header + 1);
+    std::vector<int> sizes;
+    for (int i = 0; i < header->count; ++i) {
+        sizes.push_back(entries[i].width == 0 ? 256 : entries[i].width);
+        EXPECT_EQ(entries[i].bitCount, 32) << "image " << i;
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{256, 48, 32, 24, 16}));
+    // The system loads each size as it is, without scaling another.
+    for (int size : {16, 24, 32, 48, 256}) {
+        HICON icon = static_cast<HICON>(LoadImageW(
+            GetModuleHandleW(nullptr), MAKEINTRESOURCEW(MORVALE_ICON_RESOURCE), IMAGE_ICON, size, size, 0));
+        EXPECT_NE(icon, nullptr) << size;
+        if (icon != nullptr)
+            DestroyIcon(icon);
+    }
+}
+
+} // namespace
+} // namespace morvale
