@@ -29,6 +29,13 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# Wine shows the window's Chinese only under a Chinese locale; the Windows
+# end-to-end run, the installer check and the screenshot use zh_CN.UTF-8.
+if [[ ${1:-} == windows ]] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  echo "setup: making the zh_CN.UTF-8 locale"
+  localedef -i zh_CN -c -f UTF-8 zh_CN.UTF-8 || locale -a | grep -qix 'zh_CN.utf8'
+fi
+
 # Further set-up steps of individual components (data files and the like).
 for step in "$here"/setup.d/*.sh; do
   [ -e "$step" ] && bash "$step"

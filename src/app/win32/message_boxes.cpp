@@ -1,8 +1,12 @@
 #include "app/message_boxes.h"
 
+#include "text/cp936.h"
 #include "text/win32/wide_text.h"
 
 #include <windows.h>
+
+#include <cstdio>
+#include <string>
 
 namespace morvale {
 
@@ -20,8 +24,15 @@ void presentFaultBox(const Text& boxText)
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     // No owner and not task-modal: the main window stays usable meanwhile (dispatch
     // is already stopped). The box returns when it is dismissed.
-    MessageBoxW(nullptr, cp936ToWide(boxText.view()).c_str(), cp936ToWide(faultCaption().view()).c_str(),
-                MB_OK | MB_ICONERROR);
+    const int answer = MessageBoxW(nullptr, cp936ToWide(boxText.view()).c_str(),
+                                   cp936ToWide(faultCaption().view()).c_str(), MB_OK | MB_ICONERROR);
+    if (answer == 0) {
+        // No box could be shown (no desktop to show it on): the text goes to
+        // standard error instead, where a console or a log may still catch it.
+        const std::string utf8 = cp936ToUtf8(boxText);
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+        std::fflush(stderr);
+    }
 }
 
 } // namespace morvale

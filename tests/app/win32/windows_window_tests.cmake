@@ -26,3 +26,26 @@ add_test(NAME morvale_window_tests
 set_tests_properties(morvale_window_tests PROPERTIES
   LABELS "app;gui" TIMEOUT 300 RESOURCE_LOCK wine_gui
   FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]" PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]")
+
+# End to end: the Windows program built with every lookup host on a fixed loopback
+# port, which the page server (a Linux program, built here with the build
+# machine's own compiler) answers inside the test's own network namespace.
+set(MORVALE_E2E_PORT 18600)
+morvale_lookup_hosts_library(morvale_e2e_hosts "127.0.0.1:${MORVALE_E2E_PORT}")
+morvale_add_program(morvale_e2e morvale_e2e_hosts)
+
+find_program(MORVALE_BUILD_MACHINE_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(e2e_page_server ${CMAKE_CURRENT_BINARY_DIR}/morvale_e2e_page_server)
+add_custom_command(OUTPUT ${e2e_page_server}
+  COMMAND ${MORVALE_BUILD_MACHINE_CXX} -std=c++20 -O2 -Wall -Wextra
+          ${CMAKE_CURRENT_SOURCE_DIR}/e2e_page_server.cpp -o ${e2e_page_server}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_page_server.cpp
+  COMMENT "Building the end-to-end page server for the build machine")
+add_custom_target(morvale_e2e_page_server ALL DEPENDS ${e2e_page_server})
+
+add_test(NAME morvale_e2e_window
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e_window_wine.sh ${MORVALE_WINE_GUI_PREFIX}
+          $<TARGET_FILE:morvale_e2e> ${e2e_page_server} ${PROJECT_SOURCE_DIR}/tests/support/pages
+          ${MORVALE_E2E_PORT} ${CMAKE_CURRENT_BINARY_DIR}/e2e_screenshot.png)
+set_tests_properties(morvale_e2e_window PROPERTIES
+  LABELS "e2e;app;gui" TIMEOUT 300 RESOURCE_LOCK wine_gui)
