@@ -26,8 +26,9 @@ void presentFaultBox(const Text& boxText)
     // is already stopped). The box returns when it is dismissed.
     const int answer = MessageBoxW(nullptr, cp936ToWide(boxText.view()).c_str(),
                                    cp936ToWide(faultCaption().view()).c_str(), MB_OK | MB_ICONERROR);
-    if (answer == 0) {
-        // No box could be shown (no desktop to show it on): the text goes to
+    if (answer != IDOK) {
+        // No box could be shown (no desktop to show it on; a box with only OK
+        // answers IDOK however it is dismissed): the text goes to
         // standard error instead, where a console or a log may still catch it.
         const std::string utf8 = cp936ToUtf8(boxText);
         std::fwrite(utf8.data(), 1, utf8.size(), stderr);
