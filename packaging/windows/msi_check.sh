@@ -59,7 +59,7 @@ msiinfo export "$msi" Shortcut | tr -d '\r' |
     awk -F'\t' '$1 == "MorvaleShortcut" && $2 == "ProgramMenuFolder" && $5 == "[INSTALLDIR]morvale.exe" &&
                 $9 == "morvale.ico" { found = 1 } END { exit !found }' ||
     fail "no Start menu shortcut to the program with its icon"
-msiinfo export "$msi" Upgrade | grep -q WIX_UPGRADE_DETECTED || fail "the package replaces no older version"
+[[ $(msiinfo export "$msi" Upgrade) == *WIX_UPGRADE_DETECTED* ]] || fail "the package replaces no older version"
 
 # The next version, made as a release would be; wixl only warns about what it
 # does not understand, so any warning fails.
