@@ -24,6 +24,13 @@ mkdir -p "$(dirname "$prefix")"
     flock 9
     if [[ ! -f $prefix/system.reg ]]; then
         wineboot --init >/dev/null 2>&1 </dev/null 9>&-
+        # Windows draw their own Windows frame rather than the window manager's,
+        # so that a window is the size, and looks, as on Windows.
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null 9>&-
+        # Debian's Wine leaves the fonts of fonts-wine out of a new prefix; the marks
+        # on the title bar's buttons come from its Marlett.
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
+            /d 'Z:\usr\share\wine\fonts\marlett.ttf' /f >/dev/null 2>&1 </dev/null 9>&-
     fi
     # Starts the server if none runs for this prefix; returns at once otherwise.
     wineserver -p >/dev/null 2>&1 </dev/null 9>&- || true

@@ -65,6 +65,10 @@ fail() {
 
 # Wine may take a while to bring its desktop up the first time.
 wid=$(vd_find_window 60) || fail "no window titled Morvale appeared"
+# Wine draws the Windows frame itself (see wine-run.sh): the outer size is the
+# program's own, frame, title bar and menu bar included.
+read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
+[[ "$outer_w x $outer_h" == "511 x 371" ]] || fail "outer size is $outer_w x $outer_h, not 511 x 371"
 vd_get_all "$wid" || fail "could not run the command by keyboard"
 
 # Reads the focused box: select from the start to the end (Wine's edit control has
