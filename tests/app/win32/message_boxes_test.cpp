@@ -183,8 +183,8 @@ TEST_F(ProgramTest, ARunTimeFaultShowsItsBoxStopsDispatchAndEndsWithMinusOne)
 {
     const auto faulting = [] {
         CommandTable commands;
-        // As the composite commands do on a machine without a local address: the
-        // boxes before it are written, then the address list is indexed past its end.
+        // A command that writes a box, then indexes a list past its end: the
+        // run-time fault of code 1 in the middle of a command.
         commands[Command::GetAll] = [](ResultBoxes& boxes) {
             showResult(boxes, Box::编辑框4, t("您的主机名:"), t("desk-7"));
             const TextList none;
