@@ -99,6 +99,25 @@ TEST_F(WindowInputTest, EscClosesTheWindowFromAnyControl)
     }
 }
 
+TEST_F(WindowInputTest, AltF4ClosesTheWindowAsTheSystemMenuDoes)
+{
+    focusOn("编辑框4");
+    INPUT inputs[4] = {};
+    const WORD keys[4] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i];
+        inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, inputs, sizeof(INPUT));
+    int quitCode = -1;
+    EXPECT_TRUE(pumpUntil(
+        m_window.get(), [this] { return m_window->handle() == nullptr; }, &quitCode));
+    pumpMessages(nullptr, &quitCode);
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_TRUE(m_ran.empty());
+}
+
 TEST_F(WindowInputTest, EnterBreaksLinesOnlyInTheMultiLineBoxes)
 {
     struct EnterCase {
