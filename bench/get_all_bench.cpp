@@ -12,9 +12,9 @@
 #include "host/adapters.h"
 #include "host/host_name.h"
 #include "host/local_addresses.h"
+#include "host/online.h"
 #include "lookup/recipes.h"
 #include "lookup_server.h"
-#include "net/online.h"
 #include "support/recording_boxes.h"
 #include "text/text.h"
 

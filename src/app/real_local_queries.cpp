@@ -3,8 +3,8 @@
 #include "host/adapters.h"
 #include "host/host_name.h"
 #include "host/local_addresses.h"
+#include "host/online.h"
 #include "lookup/recipes.h"
-#include "net/online.h"
 
 namespace morvale {
 

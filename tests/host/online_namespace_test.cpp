@@ -1,7 +1,7 @@
 // isOnline against the real kernel, in network namespaces made for each case.
 
 #include "host/namespace_sandbox.h"
-#include "net/online.h"
+#include "host/online.h"
 
 #include <gtest/gtest.h>
 
