@@ -6,8 +6,11 @@
 namespace morvale {
 namespace {
 
-/// With a dial-up link up the first address belongs to that link, so the local
-/// network's address is the second one.
+/// The entry of the local address list that the box shows. While a dial-up link
+/// is connected the local network's address is taken to be the second: the list
+/// gathered from the interfaces (when the resolver names loopback only) puts the
+/// connected dial-up links' addresses first for this reason, and a list from the
+/// resolver stands in the resolver's own order.
 constexpr Int kEntryWhenDialUp = 2;
 constexpr Int kEntryOtherwise = 1;
 

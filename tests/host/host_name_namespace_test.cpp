@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include <net/if.h>
 #include <sys/utsname.h>
 
 namespace morvale {
@@ -30,11 +32,15 @@ std::string joined(const TextList& list)
     return out;
 }
 
-/// Puts `hosts` in place of /etc/hosts, "NAME" standing for `name`.
+/// What stands for the host's name in the hosts files below.
+constexpr std::string_view kNamePlaceholder = "NAME";
+
+/// Puts `hosts` in place of /etc/hosts, kNamePlaceholder standing for `name`.
 void useHostsFile(const Sandbox& box, const std::string& name, std::string hosts)
 {
-    for (auto at = hosts.find("NAME"); at != std::string::npos; at = hosts.find("NAME", at))
-        hosts.replace(at, 4, name);
+    for (auto at = hosts.find(kNamePlaceholder); at != std::string::npos;
+         at = hosts.find(kNamePlaceholder, at))
+        hosts.replace(at, kNamePlaceholder.size(), name);
     box.replaceFile("/etc/nsswitch.conf", kFilesOnly);
     box.replaceFile("/etc/hosts", hosts);
 }
@@ -96,6 +102,31 @@ void addressedLinks(const Sandbox& box)
     box.run("ip link set v1 up");
 }
 
+/// A LAN link holding 10.0.0.5/24, the address the hosts file lists second.
+void lanLink(const Sandbox& box)
+{
+    box.run("ip link add v0 type veth peer name v1");
+    box.run("ip addr add 10.0.0.5/24 dev v0");
+    box.run("ip link set v0 up");
+    box.run("ip link set v1 up");
+}
+
+/// A LAN link holding 192.168.1.100 and, made after it so that interface order
+/// alone would put it second, a connected tun link holding 10.8.0.2.
+void lanAndConnectedTun(const Sandbox& box)
+{
+    box.run("ip link set lo up");
+    box.run("ip link add v0 type veth peer name v1");
+    box.run("ip addr add 192.168.1.100/24 dev v0");
+    box.run("ip link set v0 up");
+    box.run("ip link set v1 up");
+    box.run("ip tuntap add dev tun0 mode tun");
+    box.run("ip addr add 10.8.0.2 peer 10.8.0.1 dev tun0");
+    box.run("ip link set tun0 up");
+    box.holdTunDevice("tun0", false);
+    box.waitForLinkFlags("tun0", IFF_UP | IFF_RUNNING);
+}
+
 class LocalAddressesTest : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(LocalAddressesTest, ListsTheAddressesOfTheHostName)
@@ -118,13 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AddressCase{"TwoAddresses", "127.0.0.1 localhost\n10.1.0.5 NAME\n10.1.0.6 NAME\n", noLinks,
                     "10.1.0.5,10.1.0.6"},
-        AddressCase{"RepeatedAddressListedOnce", "10.1.0.5 NAME\n10.1.0.5 other NAME\n10.1.0.6 NAME\n",
-                    noLinks, "10.1.0.5,10.1.0.6"},
+        AddressCase{"RepeatedAddressKeepsBothEntries", "10.1.0.5 NAME\n10.1.0.5 other NAME\n10.1.0.6 NAME\n",
+                    noLinks, "10.1.0.5,10.1.0.5,10.1.0.6"},
+        AddressCase{"ResolverOrderNotSortedByTheLinks", "172.16.5.5 NAME\n10.0.0.5 NAME\n", lanLink,
+                    "172.16.5.5,10.0.0.5"},
         AddressCase{
             "TwelveAddressesGiveTheFirstTen", kTwelve.c_str(), noLinks,
             "10.1.0.1,10.1.0.2,10.1.0.3,10.1.0.4,10.1.0.5,10.1.0.6,10.1.0.7,10.1.0.8,10.1.0.9,10.1.0.10"},
         AddressCase{"LoopbackOnlyGivesInterfaceAddresses", "127.0.0.1 localhost\n127.0.1.1 NAME\n",
                     addressedLinks, "10.3.0.1,10.0.0.5,192.168.7.1,10.0.0.6"},
+        AddressCase{"LoopbackOnlyPutsTheConnectedDialUpLinkFirst", "127.0.0.1 localhost\n127.0.1.1 NAME\n",
+                    lanAndConnectedTun, "10.8.0.2,192.168.1.100"},
         AddressCase{"LoopbackOnlyWithoutInterfaceAddresses", "127.0.0.1 localhost\n127.0.1.1 NAME\n", noLinks,
                     "127.0.1.1"},
         AddressCase{"RealAddressAnswerWinsOverInterfaces", "10.1.0.5 NAME\n", addressedLinks, "10.1.0.5"},

@@ -97,10 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChoiceCase{
             "ResolverOrderKept", {"10.0.0.9", "10.0.0.5"}, {"192.168.1.2"}, {"10.0.0.9", "10.0.0.5"}, false},
-        ChoiceCase{
-            "RepeatsDropped", {"10.0.0.5", "10.0.0.6", "10.0.0.5"}, {}, {"10.0.0.5", "10.0.0.6"}, false},
+        ChoiceCase{"RepeatsKept",
+                   {"10.0.0.5", "10.0.0.6", "10.0.0.5"},
+                   {},
+                   {"10.0.0.5", "10.0.0.6", "10.0.0.5"},
+                   false},
         ChoiceCase{"TwelveGiveTheFirstTen", run(1, 12), {}, run(1, 10), false},
-        ChoiceCase{"RepeatsDoNotTakeRoom",
+        ChoiceCase{"RepeatsTakeRoom",
                    [] {
                        auto a = run(1, 3);
                        auto b = run(1, 12);
@@ -108,21 +111,30 @@ INSTANTIATE_TEST_SUITE_P(
                        return a;
                    }(),
                    {},
-                   run(1, 10),
+                   [] {
+                       auto a = run(1, 3);
+                       auto b = run(1, 7);
+                       a.insert(a.end(), b.begin(), b.end());
+                       return a;
+                   }(),
                    false},
         ChoiceCase{"LoopbackOnlyGivesInterfaces",
                    {"127.0.1.1"},
                    {"10.0.0.5", "192.168.7.1", "10.0.0.6"},
                    {"10.0.0.5", "192.168.7.1", "10.0.0.6"},
                    true},
-        ChoiceCase{"InterfaceListCappedAndDeduplicated",
+        ChoiceCase{"InterfaceListCappedWithItsRepeats",
                    {"127.0.1.1"},
                    [] {
                        auto a = run(1, 12);
                        a.insert(a.begin() + 1, "10.0.0.1");
                        return a;
                    }(),
-                   run(1, 10),
+                   [] {
+                       auto a = run(1, 9);
+                       a.insert(a.begin() + 1, "10.0.0.1");
+                       return a;
+                   }(),
                    true},
         ChoiceCase{"LoopbackKeptWithoutInterfaceAddresses", {"127.0.1.1"}, {}, {"127.0.1.1"}, true},
         ChoiceCase{"LoopbackBesideRealAddressKept",
@@ -152,6 +164,29 @@ TEST(UpInterfaceAddressesTest, TakesUpNonLoopbackLinksInIndexOrderPrimaryFirst)
     };
     EXPECT_EQ(texts(upInterfaceAddresses(snapshot)),
               (std::vector<std::string>{"10.0.0.5", "192.168.7.1", "10.0.0.6", "10.8.0.2"}));
+}
+
+TEST(UpInterfaceAddressesTest, PutsConnectedDialUpLinksFirst)
+{
+    // The LAN link comes first by index; the connected tun links still lead, in
+    // index order, and a tun link without carrier keeps its place among the rest.
+    NetworkSnapshot snapshot;
+    snapshot.links = {
+        {1, "lo", IFF_UP | IFF_LOOPBACK | IFF_RUNNING, 772, {}, ""},
+        {2, "eth0", IFF_UP | IFF_RUNNING, 1, {2, 0, 0, 0, 0, 1}, ""},
+        {3, "tun0", IFF_UP | IFF_POINTOPOINT | IFF_RUNNING, 65534, {}, "tun"},
+        {4, "tun1", IFF_UP | IFF_POINTOPOINT, 65534, {}, "tun"},
+        {5, "eth1", IFF_UP | IFF_RUNNING, 1, {2, 0, 0, 0, 0, 2}, ""},
+        {6, "ppp0", IFF_UP | IFF_POINTOPOINT | IFF_RUNNING, 512, {}, ""},
+    };
+    snapshot.addresses = {
+        {1, ip("127.0.0.1"), 8, IFA_F_PERMANENT},   {2, ip("192.168.1.100"), 24, 0},
+        {3, ip("10.8.0.2"), 32, IFA_F_PERMANENT},   {4, ip("10.9.0.2"), 32, IFA_F_PERMANENT},
+        {5, ip("172.16.0.1"), 16, IFA_F_PERMANENT}, {6, ip("100.64.0.7"), 32, IFA_F_PERMANENT},
+    };
+    EXPECT_EQ(
+        texts(upInterfaceAddresses(snapshot)),
+        (std::vector<std::string>{"10.8.0.2", "100.64.0.7", "192.168.1.100", "10.9.0.2", "172.16.0.1"}));
 }
 
 } // namespace

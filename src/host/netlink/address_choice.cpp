@@ -1,5 +1,7 @@
 #include "host/netlink/address_choice.h"
 
+#include "host/netlink/dial_up_link.h"
+
 #include <algorithm>
 
 #include <arpa/inet.h>
@@ -17,18 +19,13 @@ bool isLoopback(in_addr address)
     return (ntohl(address.s_addr) & kLoopbackMask) == kLoopbackNet;
 }
 
-std::vector<in_addr> firstDistinct(const std::vector<in_addr>& addresses)
+/// The first kMaxLocalAddresses of `addresses`, in their order and with their
+/// repeats: a name listed twice with one address keeps both entries.
+std::vector<in_addr> firstEntries(std::vector<in_addr> addresses)
 {
-    std::vector<in_addr> out;
-    for (const auto& address : addresses) {
-        if (out.size() >= kMaxLocalAddresses)
-            break;
-        const bool seen = std::any_of(out.begin(), out.end(),
-                                      [&](const in_addr& kept) { return kept.s_addr == address.s_addr; });
-        if (!seen)
-            out.push_back(address);
-    }
-    return out;
+    if (addresses.size() > kMaxLocalAddresses)
+        addresses.resize(kMaxLocalAddresses);
+    return addresses;
 }
 
 } // namespace
@@ -40,14 +37,21 @@ bool answersLoopbackOnly(const std::vector<in_addr>& answer)
 
 std::vector<in_addr> upInterfaceAddresses(const NetworkSnapshot& snapshot)
 {
-    std::vector<in_addr> out;
+    // The composite commands show entry 2 while a dial-up link is connected and
+    // entry 1 otherwise. With the dial-up links' addresses first, entry 2 is the
+    // local network's address in the usual case of one dial-up link holding one
+    // address, and entry 1 is when no dial-up link is up.
+    std::vector<in_addr> dialUp;
+    std::vector<in_addr> others;
     for (const auto& link : snapshot.links) {
         if ((link.flags & IFF_UP) == 0 || (link.flags & IFF_LOOPBACK) != 0)
             continue;
+        auto& into = isConnectedDialUpLink(snapshot, link) ? dialUp : others;
         for (const auto& address : addressesOf(snapshot, link.ifindex))
-            out.push_back(address.local);
+            into.push_back(address.local);
     }
-    return out;
+    dialUp.insert(dialUp.end(), others.begin(), others.end());
+    return dialUp;
 }
 
 std::vector<in_addr> chooseLocalAddresses(const std::vector<in_addr>& answer,
@@ -56,11 +60,11 @@ std::vector<in_addr> chooseLocalAddresses(const std::vector<in_addr>& answer,
     if (answersLoopbackOnly(answer)) {
         // With no interface address at all, the resolver's loopback answer is
         // still the truth about this host, so it stands.
-        auto fromInterfaces = firstDistinct(interfaceAddresses());
+        auto fromInterfaces = firstEntries(interfaceAddresses());
         if (!fromInterfaces.empty())
             return fromInterfaces;
     }
-    return firstDistinct(answer);
+    return firstEntries(answer);
 }
 
 } // namespace morvale

@@ -4,11 +4,14 @@
 #include "host/netlink/address_choice.h"
 #include "host/netlink/network_snapshot.h"
 
-#include <memory>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,26 +30,39 @@ std::optional<std::string> systemHostName()
     return std::string(buffer);
 }
 
-struct AddrInfoFree {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
+/// Room the resolver's answer starts with: names, aliases and a few dozen addresses.
+constexpr std::size_t kFirstAnswerBytes = 1024;
+/// The most room an answer may take; a name whose answer needs more (thousands of
+/// aliases or addresses) is treated as unresolved rather than growing without end.
+constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
-/// The resolver's IPv4 addresses for `name`, in its order; empty when it has none.
+/// The resolver's IPv4 addresses for `name`, in the order it gives them and with
+/// any repeats it gives; empty when it has none. The host-by-name lookup is used
+/// rather than getaddrinfo because getaddrinfo sorts the addresses by its own
+/// selection rules, and the list is meant to stand in the resolver's order.
 std::vector<in_addr> resolveIpv4(const std::string& name)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM; // one entry per address, not one per socket type
-    addrinfo* raw = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &raw) != 0)
+    std::vector<char> room(kFirstAnswerBytes);
+    hostent entry{};
+    hostent* answer = nullptr;
+    int resolverError = 0;
+    for (;;) {
+        const int status =
+            gethostbyname_r(name.c_str(), &entry, room.data(), room.size(), &answer, &resolverError);
+        if (status != ERANGE)
+            break;
+        if (room.size() * 2 > kMaxAnswerBytes)
+            return {};
+        room.resize(room.size() * 2);
+    }
+    if (answer == nullptr || answer->h_addrtype != AF_INET || answer->h_length != sizeof(in_addr) ||
+        answer->h_addr_list == nullptr)
         return {};
-    std::unique_ptr<addrinfo, AddrInfoFree> list(raw);
     std::vector<in_addr> out;
-    for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET || entry->ai_addr == nullptr ||
-            entry->ai_addrlen < sizeof(sockaddr_in))
-            continue;
-        out.push_back(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr);
+    for (char** address = answer->h_addr_list; *address != nullptr; ++address) {
+        in_addr ipv4{};
+        std::memcpy(&ipv4, *address, sizeof ipv4);
+        out.push_back(ipv4);
     }
     return out;
 }
