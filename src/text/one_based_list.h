@@ -13,11 +13,6 @@ namespace morvale {
 template <typename T>
 class OneBasedList {
 public:
-    /// Fault code for an index below 1.
-    static constexpr Int kIndexBelowOne = 4;
-    /// Fault code for an index above the count.
-    static constexpr Int kIndexBeyondEnd = 1;
-
     OneBasedList() = default;
     OneBasedList(std::initializer_list<T> items) : m_items(items) {}
 
@@ -28,9 +23,9 @@ public:
     const T& at(Int index) const
     {
         if (index < 1)
-            raiseRuntimeFault(kIndexBelowOne);
+            raiseRuntimeFault(FaultCode::IndexBelowOne);
         if (index > count())
-            raiseRuntimeFault(kIndexBeyondEnd);
+            raiseRuntimeFault(FaultCode::IndexBeyondEnd);
         return m_items[static_cast<std::size_t>(index - 1)];
     }
 

@@ -12,16 +12,21 @@ namespace {
 
 // The fault texts are kept as their code page 936 bytes so that raising a fault
 // never needs a conversion, even when memory has run out.
-constexpr std::string_view kHeading = "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!";        // 运行时出错!
-constexpr std::string_view kCodeLabel = "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb\xa3\xba";      // 错误代码：
-constexpr std::string_view kMessageLabel = "\xb4\xed\xce\xf3\xd0\xc5\xcf\xa2\xa3\xba";   // 错误信息：
-constexpr std::string_view kIndexBeyondEnd =                                             // 数组成员引用下标超出定义范围
-    "\xca\xfd\xd7\xe9\xb3\xc9\xd4\xb1\xd2\xfd\xd3\xc3\xcf\xc2\xb1\xea\xb3\xac\xb3\xf6\xb6\xa8\xd2\xe5\xb7\xb6\xce\xa7";
-constexpr std::string_view kIndexBelowOne =                                              // 数组成员引用下标必须大于等于1
-    "\xca\xfd\xd7\xe9\xb3\xc9\xd4\xb1\xd2\xfd\xd3\xc3\xcf\xc2\xb1\xea\xb1\xd8\xd0\xeb\xb4\xf3\xd3\xda\xb5\xc8\xd3\xda"
-    "1";
-constexpr std::string_view kAllocationBefore = "\xb7\xd6\xc5\xe4 ";                      // "分配 "
-constexpr std::string_view kAllocationAfter = " \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!"; // " 字节内存失败!"
+constexpr std::string_view kHeading = "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!";     // 运行时出错!
+constexpr std::string_view kCodeLabel = "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb\xa3\xba";    // 错误代码：
+constexpr std::string_view kMessageLabel = "\xb4\xed\xce\xf3\xd0\xc5\xcf\xa2\xa3\xba"; // 错误信息：
+// 数组成员引用下标超出定义范围
+constexpr std::string_view kIndexBeyondEndText =
+    "\xca\xfd\xd7\xe9\xb3\xc9\xd4\xb1\xd2\xfd\xd3\xc3\xcf\xc2\xb1\xea"
+    "\xb3\xac\xb3\xf6\xb6\xa8\xd2\xe5\xb7\xb6\xce\xa7";
+// 数组成员引用下标必须大于等于1
+constexpr std::string_view kIndexBelowOneText =
+    "\xca\xfd\xd7\xe9\xb3\xc9\xd4\xb1\xd2\xfd\xd3\xc3\xcf\xc2\xb1\xea"
+    "\xb1\xd8\xd0\xeb\xb4\xf3\xd3\xda\xb5\xc8\xd3\xda"
+    "1"; // apart, or the digit would join the hex escape before it
+// "分配 " and " 字节内存失败!", around the byte count.
+constexpr std::string_view kAllocationBefore = "\xb7\xd6\xc5\xe4 ";
+constexpr std::string_view kAllocationAfter = " \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!";
 constexpr std::string_view kLineBreak = "\r\n";
 
 /// Exit status of a process ended by a fault (seen as 255 by the parent).
@@ -38,31 +43,37 @@ void presentOnStandardError(const Text& boxText)
     std::fflush(stderr);
 }
 
-std::string_view faultTextView(Int code)
+std::string_view faultTextView(FaultCode code)
 {
     switch (code) {
-    case 1: return kIndexBeyondEnd;
-    case 4: return kIndexBelowOne;
-    default: return {};
+    case FaultCode::IndexBeyondEnd:
+        return kIndexBeyondEndText;
+    case FaultCode::IndexBelowOne:
+        return kIndexBelowOneText;
+    default:
+        return {};
     }
 }
 
-std::string buildBoxText(Int code, std::string_view message)
+std::string buildBoxText(FaultCode code, std::string_view message)
 {
     std::string box;
     box.reserve(kHeading.size() + kCodeLabel.size() + kMessageLabel.size() + message.size() + 32);
     box.append(kHeading).append(kLineBreak).append(kLineBreak);
-    if (code != 0)
-        box.append(kCodeLabel).append(std::to_string(code)).append(kLineBreak).append(kLineBreak);
+    if (code != FaultCode::None)
+        box.append(kCodeLabel)
+            .append(std::to_string(static_cast<Int>(code)))
+            .append(kLineBreak)
+            .append(kLineBreak);
     if (!message.empty())
         box.append(kMessageLabel).append(message).append(kLineBreak);
     return box;
 }
 
-[[noreturn]] void raise(Int code, std::string_view message)
+[[noreturn]] void raise(FaultCode code, std::string_view message)
 {
     if (g_raising)
-        endProcessNow(kFaultExitCode);  // a fault while reporting one: just end
+        endProcessNow(kFaultExitCode); // a fault while reporting one: just end
     g_raising = true;
     g_dispatchStopped = true;
     try {
@@ -77,13 +88,25 @@ std::string buildBoxText(Int code, std::string_view message)
 
 } // namespace
 
-Text runtimeFaultText(Int code) { return Text(faultTextView(code)); }
+Text runtimeFaultText(FaultCode code)
+{
+    return Text(faultTextView(code));
+}
 
-Text runtimeFaultBoxText(Int code, const Text& message) { return Text(buildBoxText(code, message.view())); }
+Text runtimeFaultBoxText(FaultCode code, const Text& message)
+{
+    return Text(buildBoxText(code, message.view()));
+}
 
-void raiseRuntimeFault(Int code) { raise(code, faultTextView(code)); }
+void raiseRuntimeFault(FaultCode code)
+{
+    raise(code, faultTextView(code));
+}
 
-void raiseRuntimeFault(const Text& message, Int code) { raise(code, message.view()); }
+void raiseRuntimeFault(const Text& message, FaultCode code)
+{
+    raise(code, message.view());
+}
 
 void raiseAllocationFault(std::size_t bytes)
 {
@@ -92,11 +115,17 @@ void raiseAllocationFault(std::size_t bytes)
     std::snprintf(message, sizeof message, "%.*s%zu%.*s", static_cast<int>(kAllocationBefore.size()),
                   kAllocationBefore.data(), bytes, static_cast<int>(kAllocationAfter.size()),
                   kAllocationAfter.data());
-    raise(0, message);
+    raise(FaultCode::None, message);
 }
 
-bool commandDispatchStopped() { return g_dispatchStopped; }
+bool commandDispatchStopped()
+{
+    return g_dispatchStopped;
+}
 
-void setFaultPresenter(FaultPresenter presenter) { g_presenter = presenter; }
+void setFaultPresenter(FaultPresenter presenter)
+{
+    g_presenter = presenter;
+}
 
 } // namespace morvale

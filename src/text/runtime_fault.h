@@ -7,21 +7,30 @@
 
 namespace morvale {
 
+/// The code a fault carries; the error box shows its number. Codes without a name
+/// here have no fixed text.
+enum class FaultCode : Int {
+    None = 0,           ///< the fault has no code; its box shows no code line
+    IndexBeyondEnd = 1, ///< a list indexed above its count
+    IndexBelowOne = 4,  ///< a list indexed below 1
+};
+
 /// Shows the fault's box text and returns when the user has dismissed it.
 using FaultPresenter = void (*)(const Text& boxText);
 
-/// The fixed fault text for `code` (1 and 4); empty for any other code.
-Text runtimeFaultText(Int code);
+/// The fixed fault text for `code` (IndexBeyondEnd and IndexBelowOne); empty for
+/// any other code.
+Text runtimeFaultText(FaultCode code);
 
 /// The text of the error box: heading, then the code line and the message line
 /// where present, with CR LF line breaks.
-Text runtimeFaultBoxText(Int code, const Text& message);
+Text runtimeFaultBoxText(FaultCode code, const Text& message);
 
 /// Raises the fault with `code` and its entry of runtimeFaultText.
-[[noreturn]] void raiseRuntimeFault(Int code);
+[[noreturn]] void raiseRuntimeFault(FaultCode code);
 
-/// Raises the fault with `message`; code 0 means the fault has no code.
-[[noreturn]] void raiseRuntimeFault(const Text& message, Int code);
+/// Raises the fault with `message`; FaultCode::None means the fault has no code.
+[[noreturn]] void raiseRuntimeFault(const Text& message, FaultCode code);
 
 /// The memory fault for a request of `bytes` bytes.
 [[noreturn]] void raiseAllocationFault(std::size_t bytes);

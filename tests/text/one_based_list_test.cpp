@@ -33,16 +33,18 @@ TEST(TextList, IndexOutsideTheEntriesEndsInFault)
         const char* name;
         Int entries;
         Int index;
-        Int expectedCode;
+        FaultCode expectedCode;
     };
+    constexpr auto kBeyondEnd = FaultCode::IndexBeyondEnd;
+    constexpr auto kBelowOne = FaultCode::IndexBelowOne;
     const Row rows[] = {
-        {"OneBeyondTwoEntries", 2, 3, 1},
-        {"ZeroIndex", 2, 0, 4},
-        {"NegativeIndex", 2, -1, 4},
-        {"SmallestIndex", 2, std::numeric_limits<Int>::min(), 4},
-        {"LargestIndex", 2, std::numeric_limits<Int>::max(), 1},
-        {"FirstOfEmptyList", 0, 1, 1},
-        {"ZeroOfEmptyList", 0, 0, 4},
+        {"OneBeyondTwoEntries", 2, 3, kBeyondEnd},
+        {"ZeroIndex", 2, 0, kBelowOne},
+        {"NegativeIndex", 2, -1, kBelowOne},
+        {"SmallestIndex", 2, std::numeric_limits<Int>::min(), kBelowOne},
+        {"LargestIndex", 2, std::numeric_limits<Int>::max(), kBeyondEnd},
+        {"FirstOfEmptyList", 0, 1, kBeyondEnd},
+        {"ZeroOfEmptyList", 0, 0, kBelowOne},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -68,7 +70,9 @@ TEST(OneBasedList, OtherElementTypesFaultTheSameWay)
         test::registerShutdownWatchers();
         test::recordEvent(std::to_string(list.at(3)));
     });
-    test::expectFault(outcome, std::string(runtimeFaultBoxText(1, runtimeFaultText(1)).view()));
+    test::expectFault(outcome, std::string(runtimeFaultBoxText(FaultCode::IndexBeyondEnd,
+                                                               runtimeFaultText(FaultCode::IndexBeyondEnd))
+                                               .view()));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ using test::runInChild;
 
 struct FaultRow {
     const char* name;
-    Int code;
+    FaultCode code;
     Text message;
     std::function<void()> raise;
     const char* expectedUtf8;
@@ -31,35 +31,39 @@ std::vector<FaultRow> faultRows()
 {
     const Text startup = MORVALE_TEXT("载入启动窗口失败");
     return {
-        {"CodeOne", 1, runtimeFaultText(1), [] { raiseRuntimeFault(1); },
+        {"CodeOne", FaultCode::IndexBeyondEnd, runtimeFaultText(FaultCode::IndexBeyondEnd),
+         [] { raiseRuntimeFault(FaultCode::IndexBeyondEnd); },
          "运行时出错!\r\n\r\n错误代码：1\r\n\r\n错误信息：数组成员引用下标超出定义范围\r\n"},
-        {"CodeFour", 4, runtimeFaultText(4), [] { raiseRuntimeFault(4); },
+        {"CodeFour", FaultCode::IndexBelowOne, runtimeFaultText(FaultCode::IndexBelowOne),
+         [] { raiseRuntimeFault(FaultCode::IndexBelowOne); },
          "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
-        {"StartupMessageWithoutCode", 0, startup, [startup] { raiseRuntimeFault(startup, 0); },
+        {"StartupMessageWithoutCode", FaultCode::None, startup,
+         [startup] { raiseRuntimeFault(startup, FaultCode::None); },
          "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
-        {"AllocationOfHundredBytes", 0, utf8ToCp936("分配 100 字节内存失败!"),
+        {"AllocationOfHundredBytes", FaultCode::None, utf8ToCp936("分配 100 字节内存失败!"),
          [] { raiseAllocationFault(100); }, "运行时出错!\r\n\r\n错误信息：分配 100 字节内存失败!\r\n"},
-        {"AllocationBeyondThirtyTwoBits", 0, utf8ToCp936("分配 5000000000 字节内存失败!"),
+        {"AllocationBeyondThirtyTwoBits", FaultCode::None, utf8ToCp936("分配 5000000000 字节内存失败!"),
          [] { raiseAllocationFault(5'000'000'000ULL); },
          "运行时出错!\r\n\r\n错误信息：分配 5000000000 字节内存失败!\r\n"},
-        {"CodeWithoutTableEntry", 2, Text(), [] { raiseRuntimeFault(2); },
+        {"CodeWithoutTableEntry", FaultCode{2}, Text(), [] { raiseRuntimeFault(FaultCode{2}); },
          "运行时出错!\r\n\r\n错误代码：2\r\n\r\n"},
-        {"NegativeCode", -1, Text(), [] { raiseRuntimeFault(-1); },
+        {"NegativeCode", FaultCode{-1}, Text(), [] { raiseRuntimeFault(FaultCode{-1}); },
          "运行时出错!\r\n\r\n错误代码：-1\r\n\r\n"},
-        {"MessageAndCode", 7, Text(std::string_view("disk")),
-         [] { raiseRuntimeFault(Text(std::string_view("disk")), 7); },
+        {"MessageAndCode", FaultCode{7}, Text(std::string_view("disk")),
+         [] { raiseRuntimeFault(Text(std::string_view("disk")), FaultCode{7}); },
          "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：disk\r\n"},
-        {"NeitherCodeNorMessage", 0, Text(), [] { raiseRuntimeFault(Text(), 0); }, "运行时出错!\r\n\r\n"},
+        {"NeitherCodeNorMessage", FaultCode::None, Text(), [] { raiseRuntimeFault(Text(), FaultCode::None); },
+         "运行时出错!\r\n\r\n"},
     };
 }
 
 TEST(RuntimeFaultText, FixedTableByCode)
 {
-    EXPECT_EQ(runtimeFaultText(1), utf8ToCp936("数组成员引用下标超出定义范围"));
-    EXPECT_EQ(runtimeFaultText(4), utf8ToCp936("数组成员引用下标必须大于等于1"));
+    EXPECT_EQ(runtimeFaultText(FaultCode::IndexBeyondEnd), utf8ToCp936("数组成员引用下标超出定义范围"));
+    EXPECT_EQ(runtimeFaultText(FaultCode::IndexBelowOne), utf8ToCp936("数组成员引用下标必须大于等于1"));
     for (const Int other : {0, 2, 3, 5, -1}) {
         SCOPED_TRACE(other);
-        EXPECT_TRUE(runtimeFaultText(other).empty());
+        EXPECT_TRUE(runtimeFaultText(FaultCode{other}).empty());
     }
 }
 
@@ -80,7 +84,10 @@ TEST(RuntimeFaultBoxText, PinnedBytesForCodeFour)
         " B4 ED CE F3 B4 FA C2 EB A3 BA 34 0D 0A 0D 0A"
         " B4 ED CE F3 D0 C5 CF A2 A3 BA"
         " CA FD D7 E9 B3 C9 D4 B1 D2 FD D3 C3 CF C2 B1 EA B1 D8 D0 EB B4 F3 D3 DA B5 C8 D3 DA 31 0D 0A");
-    EXPECT_EQ(test::toHex(runtimeFaultBoxText(4, runtimeFaultText(4)).view()), test::toHex(expected));
+    EXPECT_EQ(
+        test::toHex(
+            runtimeFaultBoxText(FaultCode::IndexBelowOne, runtimeFaultText(FaultCode::IndexBelowOne)).view()),
+        test::toHex(expected));
 }
 
 TEST(RaiseRuntimeFault, ShowsBoxReleasesServicesAndEndsWithStatus255)
@@ -100,7 +107,7 @@ TEST(RaiseRuntimeFault, DispatchRunsUntilTheFault)
 {
     const ChildOutcome outcome = runInChild([] {
         test::recordEvent(commandDispatchStopped() ? "stopped before" : "running before");
-        raiseRuntimeFault(1);
+        raiseRuntimeFault(FaultCode::IndexBeyondEnd);
     });
     EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
     EXPECT_EQ(outcome.events, "running before\n" + std::string(test::kPresentedWhileStopped) + "\n");
@@ -112,7 +119,7 @@ TEST(RaiseRuntimeFault, DefaultPresenterWritesUtf8ToStandardError)
         setFaultPresenter(nullptr);
         ::dup2(test::childBoxDescriptor(), STDERR_FILENO);
         registerServiceRelease(&test::recordServiceRelease);
-        raiseRuntimeFault(4);
+        raiseRuntimeFault(FaultCode::IndexBelowOne);
     });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
@@ -129,7 +136,7 @@ void throwingPresenter(const Text&)
 void presenterThatFaultsAgain(const Text& boxText)
 {
     ::write(test::childBoxDescriptor(), boxText.data(), static_cast<std::size_t>(boxText.length()));
-    raiseRuntimeFault(4);
+    raiseRuntimeFault(FaultCode::IndexBelowOne);
 }
 
 TEST(RaiseRuntimeFault, EndsWithStatus255WhenTheBoxCannotBeShown)
@@ -137,7 +144,7 @@ TEST(RaiseRuntimeFault, EndsWithStatus255WhenTheBoxCannotBeShown)
     const ChildOutcome outcome = runInChild([] {
         setFaultPresenter(&throwingPresenter);
         test::registerShutdownWatchers();
-        raiseRuntimeFault(1);
+        raiseRuntimeFault(FaultCode::IndexBeyondEnd);
     });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
@@ -149,12 +156,15 @@ TEST(RaiseRuntimeFault, FaultWhileShowingTheBoxEndsAtOnce)
     const ChildOutcome outcome = runInChild([] {
         setFaultPresenter(&presenterThatFaultsAgain);
         std::atexit(&test::recordExitNotification);
-        raiseRuntimeFault(1);
+        raiseRuntimeFault(FaultCode::IndexBeyondEnd);
     });
     EXPECT_FALSE(outcome.hung);
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
-    EXPECT_EQ(outcome.box, runtimeFaultBoxText(1, runtimeFaultText(1)).c_str()); // shown once, not twice
+    // Shown once, not twice.
+    EXPECT_EQ(
+        outcome.box,
+        runtimeFaultBoxText(FaultCode::IndexBeyondEnd, runtimeFaultText(FaultCode::IndexBeyondEnd)).c_str());
     EXPECT_EQ(outcome.events, "");
 }
 

@@ -25,7 +25,10 @@ constexpr int kIconSizes[] = {16, 24, 32, 48, 256};
 /// The exit status of an orderly close, whatever the event loop returned.
 constexpr int kOrderlyExitStatus = 0;
 
-[[noreturn]] void windowCannotBeCreated() { raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), 0); }
+[[noreturn]] void windowCannotBeCreated()
+{
+    raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), FaultCode::None);
+}
 
 } // namespace
 

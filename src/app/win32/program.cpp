@@ -18,7 +18,7 @@ constexpr int kOrderlyExitStatus = 0;
 
 [[noreturn]] void windowCannotBeCreated()
 {
-    raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), 0);
+    raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), FaultCode::None);
 }
 
 /// Reads and dispatches messages until the quit message; the window sees its
