@@ -8,6 +8,7 @@
 #include "place.h"
 #include "request_target.h"
 #include "server_log.h"
+#include "text/ascii.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 #include <thread>
 #include <vector>
 
@@ -92,12 +92,12 @@ MHD_Result scanHeader(void* context, MHD_ValueKind, const char* key, const char*
     const std::size_t valueLength = value == nullptr ? 0 : std::strlen(value);
     // Name, ": ", value and CRLF as the caller sent them (near enough).
     scan.bytes += std::strlen(key) + valueLength + 4;
-    if (value != nullptr && strcasecmp(key, "X-Forwarded-For") == 0) {
+    if (value != nullptr && equalsNoCase(key, "X-Forwarded-For")) {
         // Several fields of one name are one comma-separated list, in order.
         if (!scan.forwarding.forwardedFor.empty())
             scan.forwarding.forwardedFor += ',';
         scan.forwarding.forwardedFor.append(value, valueLength);
-    } else if (value != nullptr && strcasecmp(key, "X-Real-IP") == 0) {
+    } else if (value != nullptr && equalsNoCase(key, "X-Real-IP")) {
         scan.forwarding.realIps.emplace_back(value, valueLength);
     }
     return MHD_YES;

@@ -1,6 +1,6 @@
 #include "request_target.h"
 
-#include <strings.h>
+#include "text/ascii.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 2> kSchemes = {"http", "https"};
 bool isOurScheme(std::string_view scheme)
 {
     for (const auto known : kSchemes) {
-        if (scheme.size() == known.size() && strncasecmp(scheme.data(), known.data(), known.size()) == 0)
+        if (equalsNoCase(scheme, known))
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "text/text.h"
 
+#include "text/ascii.h"
 #include "text/runtime_fault.h"
 
 #include <algorithm>
@@ -53,23 +54,9 @@ inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*
     return lead >= kFirstWideByte ? 2 : 1;
 }
 
-inline unsigned char foldAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c;
-}
-
-bool equalFolded(const char* a, const char* b, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        if (foldAscii(byteAt(a + i)) != foldAscii(byteAt(b + i)))
-            return false;
-    }
-    return true;
-}
-
 bool equalAt(const char* at, std::string_view needle, bool ignoreCase)
 {
-    return ignoreCase ? equalFolded(at, needle.data(), needle.size())
+    return ignoreCase ? equalsNoCase(std::string_view(at, needle.size()), needle)
                       : std::memcmp(at, needle.data(), needle.size()) == 0;
 }
 

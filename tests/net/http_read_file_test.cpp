@@ -133,8 +133,11 @@ TEST_F(HttpReadFileTest, ConnectsToTheExplicitPort)
 
 struct NothingSentCase {
     const char* name;
-    std::string url; // "PORT" stands for the test server's port
+    std::string url; // kPortPlaceholder stands for the test server's port
 };
+
+/// What stands for the test server's port in the URLs below.
+constexpr std::string_view kPortPlaceholder = "PORT";
 
 void PrintTo(const NothingSentCase& row, std::ostream* out)
 {
@@ -147,8 +150,8 @@ TEST_P(NothingSentTest, ReturnsEmptyWithoutConnecting)
 {
     m_server.setDefaultResponse(ScriptedResponse::ok("must not be fetched"));
     std::string url = GetParam().url;
-    if (const auto at = url.find("PORT"); at != std::string::npos)
-        url.replace(at, 4, std::to_string(m_server.port()));
+    if (const auto at = url.find(kPortPlaceholder); at != std::string::npos)
+        url.replace(at, kPortPlaceholder.size(), std::to_string(m_server.port()));
 
     EXPECT_TRUE(httpReadFile(Text(url)).empty());
     EXPECT_EQ(m_server.connectionCount(), 0u);
@@ -406,15 +409,16 @@ TEST_F(HttpReadFileTest, FollowsTheProxyEnvironment)
 
 TEST_F(HttpReadFileTest, BodyStopsAtTheCap)
 {
-    ScriptedResponse endless = ScriptedResponse::ok("0123456789abcdef");
+    constexpr std::string_view kPattern = "0123456789abcdef";
+    ScriptedResponse endless = ScriptedResponse::ok(std::string(kPattern));
     endless.ending = ResponseEnding::Endless;
     m_server.setResponse("/endless", endless);
 
     const Bytes body = fetch("/endless");
 
     ASSERT_EQ(body.size(), kMaxBodyBytes);
-    EXPECT_EQ(body.view().substr(0, 16), "0123456789abcdef");
-    EXPECT_EQ(body.view().substr(kMaxBodyBytes - 16), "0123456789abcdef");
+    EXPECT_EQ(body.view().substr(0, kPattern.size()), kPattern);
+    EXPECT_EQ(body.view().substr(kMaxBodyBytes - kPattern.size()), kPattern);
 }
 
 TEST_F(HttpReadFileTest, StalledBodyEndsAtTheTimeLimitWithWhatArrived)

@@ -70,7 +70,8 @@ TEST(HttpTestServerTest, FramesChunkedBodiesAndCutsThemOnTheWire)
 TEST(HttpTestServerTest, UnscriptedTargetsGetTheDefault)
 {
     HttpTestServer server;
-    EXPECT_EQ(rawExchange(server, "GET /nothing HTTP/1.0\r\n\r\n").substr(0, 22), "HTTP/1.1 404 Not Found");
+    constexpr std::string_view kNotFound = "HTTP/1.1 404 Not Found";
+    EXPECT_EQ(rawExchange(server, "GET /nothing HTTP/1.0\r\n\r\n").substr(0, kNotFound.size()), kNotFound);
 
     ScriptedResponse fallback = ScriptedResponse::redirect("http://127.0.0.1:1/x", 301);
     fallback.contentLength = false;

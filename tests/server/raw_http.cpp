@@ -1,5 +1,7 @@
 #include "raw_http.h"
 
+#include "text/ascii.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 
 namespace morvale::lookupd::testing {
 
@@ -152,7 +153,7 @@ std::string headerOf(std::string_view response, std::string_view name)
         const auto lineEnd = head.find("\r\n");
         const std::string_view line = head.substr(0, lineEnd);
         const auto colon = line.find(':');
-        if (colon == name.size() && strncasecmp(line.data(), name.data(), name.size()) == 0) {
+        if (colon == name.size() && startsWithNoCase(line, name)) {
             std::string_view value = line.substr(colon + 1);
             while (!value.empty() && value.front() == ' ')
                 value.remove_prefix(1);

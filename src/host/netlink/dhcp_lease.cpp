@@ -82,20 +82,16 @@ std::vector<std::filesystem::path> leaseFilesIn(const std::filesystem::path& dir
     return files;
 }
 
-bool endsWith(std::string_view text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-bool startsWith(std::string_view text, std::string_view head)
-{
-    return text.substr(0, head.size()) == head;
-}
+// The dhclient statements of a lease block that are read, each with the blank
+// that ends its keyword (so that "interface" does not match "interfaces").
+constexpr std::string_view kInterfaceStatement = "interface ";
+constexpr std::string_view kFixedAddressStatement = "fixed-address ";
+constexpr std::string_view kServerStatement = "option dhcp-server-identifier ";
 
 /// The value of a dhclient statement such as `fixed-address 10.0.0.5;`.
 std::string_view statementValue(std::string_view line, std::string_view keyword)
 {
-    if (!startsWith(line, keyword))
+    if (!line.starts_with(keyword))
         return {};
     std::string_view value = trim(line.substr(keyword.size()));
     if (!value.empty() && value.back() == ';')
@@ -130,7 +126,7 @@ std::vector<LeaseRecord> parseDhclientLeases(std::string_view content)
     std::vector<LeaseRecord> records;
     std::optional<LeaseRecord> open;
     forEachLine(content, [&](std::string_view line) {
-        if (startsWith(line, "lease") && endsWith(line, "{")) {
+        if (line.starts_with("lease") && line.ends_with("{")) {
             open = LeaseRecord{}; // an unclosed block before it is a torn write
             return;
         }
@@ -139,12 +135,12 @@ std::vector<LeaseRecord> parseDhclientLeases(std::string_view content)
         if (line == "}") {
             records.push_back(std::move(*open));
             open.reset();
-        } else if (startsWith(line, "interface ")) {
-            open->interfaceName = statementValue(line, "interface");
-        } else if (startsWith(line, "fixed-address ")) {
-            open->address = canonicalIpv4(statementValue(line, "fixed-address"));
-        } else if (startsWith(line, "option dhcp-server-identifier ")) {
-            open->server = canonicalIpv4(statementValue(line, "option dhcp-server-identifier"));
+        } else if (line.starts_with(kInterfaceStatement)) {
+            open->interfaceName = statementValue(line, kInterfaceStatement);
+        } else if (line.starts_with(kFixedAddressStatement)) {
+            open->address = canonicalIpv4(statementValue(line, kFixedAddressStatement));
+        } else if (line.starts_with(kServerStatement)) {
+            open->server = canonicalIpv4(statementValue(line, kServerStatement));
         }
     });
     return records;
@@ -178,14 +174,14 @@ std::string findDhcpServer(const std::filesystem::path& root, int ifindex, const
     // NetworkManager names its lease files "<client>-<connection uuid>-<interface>.lease".
     const std::string managerTail = "-" + interfaceName + ".lease";
     for (const auto& path : leaseFilesIn(root / "var/lib/NetworkManager", [&](const std::string& name) {
-             return endsWith(name, managerTail) &&
-                    (startsWith(name, "internal-") || startsWith(name, "dhclient-"));
+             return name.ends_with(managerTail) &&
+                    (name.starts_with("internal-") || name.starts_with("dhclient-"));
          })) {
         const auto content = readLeaseFile(path);
         if (!content)
             continue;
         std::vector<LeaseRecord> records;
-        if (startsWith(path.filename().string(), "internal-"))
+        if (path.filename().string().starts_with("internal-"))
             records.push_back(parseKeyValueLease(*content));
         else
             records = parseDhclientLeases(*content);
@@ -195,8 +191,8 @@ std::string findDhcpServer(const std::filesystem::path& root, int ifindex, const
 
     // dhclient run by ifupdown: dhclient.leases, dhclient.<if>.leases, dhclient-<if>.leases...
     for (const auto& path : leaseFilesIn(root / "var/lib/dhcp", [](const std::string& name) {
-             return startsWith(name, "dhclient") && !startsWith(name, "dhclient6") &&
-                    (endsWith(name, ".leases") || endsWith(name, ".lease"));
+             return name.starts_with("dhclient") && !name.starts_with("dhclient6") &&
+                    (name.ends_with(".leases") || name.ends_with(".lease"));
          })) {
         const auto content = readLeaseFile(path);
         if (!content)

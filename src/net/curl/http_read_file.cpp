@@ -3,6 +3,7 @@
 #include "net/curl/parsed_url.h"
 #include "net/internet_client.h"
 #include "net/read_chunk_size.h"
+#include "text/ascii.h"
 
 #include <curl/curl.h>
 
@@ -19,6 +20,12 @@ namespace {
 // The one header line the request adds of its own.
 constexpr const char* kAcceptHeader = "Accept: */*";
 
+// The response header lines the fetch reads, compared without case.
+constexpr std::string_view kStatusLineStart = "http/";
+constexpr std::string_view kContentLengthField = "content-length:";
+constexpr std::string_view kTransferEncodingField = "transfer-encoding:";
+constexpr std::string_view kChunkedCoding = "chunked";
+
 struct EasyDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -33,29 +40,6 @@ struct Exchange {
     bool chunked = false;                     // its body comes in chunks
     bool sized = false;                       // the body buffer was reserved
 };
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-bool containsNoCase(std::string_view text, std::string_view word)
-{
-    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if (startsWithNoCase(text.substr(at), word))
-            return true;
-    }
-    return false;
-}
 
 // The header value without the blanks around it and the line end.
 std::string_view headerValue(std::string_view text)
@@ -91,14 +75,14 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     const std::string_view line(data, size * count);
     try {
         // Each response of a redirect chain starts afresh with its status line.
-        if (startsWithNoCase(line, "http/")) {
+        if (startsWithNoCase(line, kStatusLineStart)) {
             exchange.contentLength.reset();
             exchange.chunked = false;
-        } else if (startsWithNoCase(line, "content-length:")) {
-            exchange.contentLength = std::string(headerValue(line.substr(15)));
-        } else if (startsWithNoCase(line, "transfer-encoding:")) {
+        } else if (startsWithNoCase(line, kContentLengthField)) {
+            exchange.contentLength = std::string(headerValue(line.substr(kContentLengthField.size())));
+        } else if (startsWithNoCase(line, kTransferEncodingField)) {
             // The chunks end the body, whatever the length says.
-            exchange.chunked = containsNoCase(line.substr(18), "chunked");
+            exchange.chunked = containsNoCase(line.substr(kTransferEncodingField.size()), kChunkedCoding);
         }
     } catch (const std::bad_alloc&) {
         exchange.contentLength.reset();

@@ -21,6 +21,9 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags = 
     return text;
 }
 
+/// What follows the scheme's colon of an absolute URL, before its host.
+constexpr std::string_view kAuthorityStart = "//";
+
 // libcurl forgives "http:/host" and "http:///host"; an absolute URL here has its
 // scheme, then "//" and a host, and nothing is read into a text that lacks them.
 bool hasAuthority(std::string_view url)
@@ -29,7 +32,8 @@ bool hasAuthority(std::string_view url)
     if (colon == std::string_view::npos)
         return false;
     const std::string_view rest = url.substr(colon + 1);
-    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+    return rest.starts_with(kAuthorityStart) && rest.size() > kAuthorityStart.size() &&
+           rest[kAuthorityStart.size()] != '/';
 }
 
 } // namespace
