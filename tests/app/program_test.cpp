@@ -1,12 +1,15 @@
 // The program's life in a child process: the orderly close, the start without a
 // display, and a run-time fault raised by a command.
 
-#include "app/qt/main_window.h"
 #include "app/program.h"
+#include "app/qt/main_window.h"
 #include "app/start_up.h"
+#include "net/internet_client.h"
+#include "net/network_services.h"
 #include "text/cp936.h"
 #include "text/one_based_list.h"
 #include "text/runtime_fault.h"
+#include "text/services.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -61,6 +64,24 @@ protected:
     }
 };
 
+/// Registered before the network services, so that it runs after their release
+/// (releases run last registered first): says whether the fetch client was closed.
+void reportFetchClient()
+{
+    say(InternetClient::process().isOpen() ? "fetch client still open" : "fetch client released");
+}
+
+/// The program as main starts it, with the fetch client open as after a first
+/// download, and the report above registered before everything else.
+int runWithOpenFetchClient(std::function<void(MainWindow&)> afterShow)
+{
+    registerServiceRelease(reportFetchClient);
+    initNetworkServices();
+    if (InternetClient::process().handle() == nullptr)
+        say("no fetch client could be opened");
+    return runWith({}, std::move(afterShow));
+}
+
 TEST_F(ProgramTest, EscInAnEditBoxEndsTheProgramWithStatusZero)
 {
     auto escape = [](MainWindow& window) {
@@ -70,7 +91,10 @@ TEST_F(ProgramTest, EscInAnEditBoxEndsTheProgramWithStatusZero)
             QTest::keyClick(edit, Qt::Key_Escape);
         });
     };
-    EXPECT_EXIT(std::exit(runWith({}, escape)), ::testing::ExitedWithCode(0), HasSubstr("exit notification ran"));
+    // The exit notification runs first, then the process-wide services are released.
+    EXPECT_EXIT(std::exit(runWithOpenFetchClient(escape)), ::testing::ExitedWithCode(0),
+                AllOf(HasSubstr("exit notification ran\nfetch client released\n"),
+                      Not(HasSubstr("no fetch client could be opened"))));
 }
 
 /// Environments in which no window can be opened.
