@@ -32,8 +32,13 @@ mkdir -p "$(dirname "$prefix")"
         wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
             /d 'Z:\usr\share\wine\fonts\marlett.ttf' /f >/dev/null 2>&1 </dev/null 9>&-
     fi
-    # Starts the server if none runs for this prefix; returns at once otherwise.
-    wineserver -p >/dev/null 2>&1 </dev/null 9>&- || true
+    # Starts the server if none runs for this prefix (status 0); returns at once
+    # otherwise. A new server's first program also starts the prefix's services
+    # (services.exe, winedevice...), which keep whatever output they inherit: that
+    # first program is this quiet one, so no test's program becomes it.
+    if wineserver -p >/dev/null 2>&1 </dev/null 9>&-; then
+        wine cmd /c exit >/dev/null 2>&1 </dev/null 9>&- || true
+    fi
 ) 9>"$prefix.lock"
 
 exec wine "$@"
