@@ -6,7 +6,7 @@
 #include "pages.h"
 #include "ratio_reporter.h"
 
-#include "lookup/page_markers.h"
+#include "lookup/lookup_page.h"
 #include "lookup/recipes.h"
 #include "text/cp936.h"
 #include "text/text.h"
@@ -25,29 +25,31 @@ const std::vector<std::size_t> kPageSizes = {1u << 10, 64u << 10, 1u << 20, 16u 
 
 struct Cut {
     const char* name;
-    Text (*cut)(const Text&);
-    /// The fragment of a real page that the cut looks for, in UTF-8.
-    const char* fragment;
-    /// The first marker the cut searches for.
-    const Text& (*firstMarker)();
+    /// The page whose form, as morvale-lookupd lays it out, stands in the large page.
+    const LookupPage& page;
 };
 
 const std::vector<Cut>& cuts()
 {
     static const std::vector<Cut> all = {
-        {"cutExternalAddressPrimary", cutExternalAddressPrimary,
-         "<td align=center><center>您的IP地址是：[203.0.113.7] 来自：广东省深圳市 电信</center></td>",
-         markers::addressPrimaryLead},
-        {"cutExternalAddressBackup", cutExternalAddressBackup,
-         "var ipaddress = '198.51.100.23';\nvar ipv6 = '';", markers::addressBackupStart},
-        {"cutLocationPrimary", cutLocationPrimary,
-         "<tr><td>您的IP是：</td><td>203.0.113.7</td><td>您来自：</td><td>广东省深圳市 电信 </td></tr>",
-         markers::locationPrimaryLead},
-        {"cutLocationBackup", cutLocationBackup,
-         "<p>你的IP：<span class=\"a\">198.51.100.23</span> 来自：<span class=\"b\">北京市 联通</span></p>",
-         markers::locationBackupLead},
+        {"cutExternalAddressPrimary", externalAddressPrimaryPage()},
+        {"cutExternalAddressBackup", externalAddressBackupPage()},
+        {"cutLocationPrimary", locationPrimaryPage()},
+        {"cutLocationBackup", locationBackupPage()},
     };
     return all;
+}
+
+/// The page of the expected form that the large pages carry.
+std::string fragmentOf(const LookupPage& page)
+{
+    return std::string(page.layout(utf8ToCp936("203.0.113.7"), utf8ToCp936("广东省深圳市 电信")).view());
+}
+
+/// The first marker the cut searches for: every cut reads at least that far.
+const Text& firstMarkerOf(const LookupPage& page)
+{
+    return page.markers.front().text;
 }
 
 struct CutCase {
@@ -65,9 +67,8 @@ const Text& pageFor(const CutCase& c)
         std::to_string(c.cut) + pageKindName(c.kind) + sizeName(c.size) + markerPlaceName(c.place);
     if (!slot || slot->first != key) {
         slot.reset();
-        const std::string fragment(utf8ToCp936(cuts()[c.cut].fragment).view());
         slot = std::make_unique<std::pair<std::string, Text>>(
-            key, Text(makePage(c.kind, c.size, c.place, fragment)));
+            key, Text(makePage(c.kind, c.size, c.place, fragmentOf(cuts()[c.cut].page))));
     }
     return slot->second;
 }
@@ -79,14 +80,14 @@ void registerCase(const CutCase& c)
                              "/at:" + markerPlaceName(c.place) + "/size:" + sizeName(c.size);
     benchmark::RegisterBenchmark(("cut/" + name).c_str(), [c](benchmark::State& state) {
         const Text& page = pageFor(c);
-        const auto cutFunction = cuts()[c.cut].cut;
+        const auto cutFunction = cuts()[c.cut].page.cut;
         for (auto _ : state)
             benchmark::DoNotOptimize(cutFunction(page));
         state.SetBytesProcessed(state.iterations() * page.length());
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("memmem/" + name).c_str(), [c](benchmark::State& state) {
         const Text& page = pageFor(c);
-        const Text& marker = cuts()[c.cut].firstMarker();
+        const Text& marker = firstMarkerOf(cuts()[c.cut].page);
         const char* const end = page.data() + page.view().size();
         for (auto _ : state) {
             std::size_t found = 0;

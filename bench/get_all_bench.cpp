@@ -101,8 +101,8 @@ std::string plainGet(const Text& url)
 void twoCurlGetsOnLoopback(benchmark::State& state)
 {
     const LookupHosts& hosts = loopbackHosts();
-    const Text addressUrl = lookupUrl(hosts.addressPrimary, externalAddressPrimaryPath());
-    const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPath());
+    const Text addressUrl = lookupUrl(hosts.addressPrimary, externalAddressPrimaryPage().path);
+    const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPage().path);
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = plainGet(addressUrl).size();
@@ -115,8 +115,8 @@ void twoCurlGetsOnLoopback(benchmark::State& state)
 void twoCurlGetsOneHandleOnLoopback(benchmark::State& state)
 {
     const LookupHosts& hosts = loopbackHosts();
-    const Text addressUrl = lookupUrl(hosts.addressPrimary, externalAddressPrimaryPath());
-    const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPath());
+    const Text addressUrl = lookupUrl(hosts.addressPrimary, externalAddressPrimaryPage().path);
+    const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPage().path);
     CURL* curl = curl_easy_init();
     std::size_t bytes = 0;
     for (auto _ : state) {

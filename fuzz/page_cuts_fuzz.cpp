@@ -1,7 +1,8 @@
 // The four page cuts on arbitrary page bytes. AddressSanitizer catches any read
 // outside the page; the checks below catch results that no page could give.
 
-#include "lookup/page_markers.h"
+#include "lookup/lookup_page.h"
+#include "lookup/recipe_steps.h"
 #include "lookup/recipes.h"
 #include "text/text.h"
 
@@ -32,7 +33,7 @@ void checkText(const char* cut, const Text& result)
 void checkAddress(const char* cut, const Text& result, const Text& closing)
 {
     checkText(cut, result);
-    if (result.length() >= morvale::markers::kAddressWindow)
+    if (result.length() >= morvale::recipe::kAddressWindow)
         fail(cut, "the result is longer than the address window allows", result);
     if (morvale::findText(result, closing, 1, true) != -1)
         fail(cut, "the result holds its closing byte as a character", result);
@@ -55,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const morvale::Bytes body(std::string_view(reinterpret_cast<const char*>(data), size));
     const Text page = morvale::bytesToText(body);
     checkAddress("cutExternalAddressPrimary", morvale::cutExternalAddressPrimary(page),
-                 morvale::markers::addressPrimaryEnd());
+                 morvale::externalAddressPrimaryPage().marker("end")->text);
     checkAddress("cutExternalAddressBackup", morvale::cutExternalAddressBackup(page),
-                 morvale::markers::addressBackupEnd());
+                 morvale::externalAddressBackupPage().marker("end")->text);
     checkLocation("cutLocationPrimary", morvale::cutLocationPrimary(page), page);
     checkLocation("cutLocationBackup", morvale::cutLocationBackup(page), page);
     return 0;

@@ -4,6 +4,10 @@
 #
 #   bash fuzz/run.sh [SECONDS] [TARGET...]     (default: 60 seconds, every target)
 #
+# A target's seeds are fuzz/corpus/<target>/ and, for some, a folder of test
+# fixtures that is read as it stands (the page cuts start from the lookup tests'
+# fixture pages).
+#
 # New inputs found go to build/fuzz/corpus/<target>, never into the committed
 # seeds; a crash leaves its input in build/fuzz/artifacts/ and fails the script.
 set -euo pipefail
@@ -12,6 +16,9 @@ seconds=${1:-60}
 shift || true
 build="$top/build/fuzz"
 jobs=${MORVALE_FUZZ_JOBS:-2}
+
+# Seed folders kept elsewhere in the tree, by target.
+declare -A fixture_seeds=([fuzz_page_cuts]="$top/tests/support/pages")
 
 all_targets=()
 for dir in "$top"/fuzz/corpus/*/; do
@@ -37,10 +44,12 @@ for target in "${targets[@]}"; do
   artifacts="$build/artifacts/$target/"
   mkdir -p "$work" "$artifacts"
   echo "fuzz: $target for ${seconds}s"
-  # Findings go to the working corpus; the committed seeds are only read.
+  seeds=("$top/fuzz/corpus/$target")
+  [[ -n ${fixture_seeds[$target]:-} ]] && seeds+=("${fixture_seeds[$target]}")
+  # Findings go to the working corpus (the first folder); the seeds are only read.
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts" \
-      "$work" "$top/fuzz/corpus/$target" >"$build/$target.log" 2>&1; then
+      "$work" "${seeds[@]}" >"$build/$target.log" 2>&1; then
     echo "fuzz: $target FAILED; the log is $build/$target.log" >&2
     tail -n 40 "$build/$target.log" >&2
     status=1

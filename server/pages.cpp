@@ -1,103 +1,54 @@
 #include "pages.h"
 
-#include "text/cp936.h"
+#include "lookup/lookup_page.h"
 
 namespace morvale::lookupd {
 
 namespace {
 
-// Each template is written in UTF-8 and converted to code page 936 once; "{ip}" and
-// "{place}" mark where the caller's address and place go.
-//
-// How the client reads them (byte arithmetic on code page 936):
-//  - ip2city: every "您的IP地址是：[" is removed, then the 15 bytes after the first
-//    "><center>" are cut at "]"; so the address follows "><center>您的IP地址是：[".
-//    No "><center>" may come earlier.
-//  - ipv6man: the 15 bytes after "var ipaddress = '" are cut at "'".
-//  - index (/): after "您的IP是：</td><td>", the text between "您来自：</td><td>"
-//    and the first "</td></tr>" less its last byte; so the address row must not end
-//    in "</td></tr>" and the place is followed by exactly one padding byte.
-//  - ip/index.asp: after "你的IP：<span class=" and 4 more bytes, the text from 4
-//    bytes past the next "<span class=" up to "</span></p>"; so both class
-//    attributes are exactly 4 bytes up to their '>' ("x">), and the address span is
-//    not followed by "</p>".
-constexpr const char* kExternalAddressPrimary =
-    "<html><head><title>IP</title></head><body>\n"
-    "<table align=\"center\"><tr><td><center>您的IP地址是：[{ip}] 来自：{place}</center></td></tr></table>\n"
-    "</body></html>\n";
-
-constexpr const char* kExternalAddressBackup =
-    "<html><head><title>IPv6</title></head><body>\n"
-    "<script type=\"text/javascript\">\n"
-    "var ipaddress = '{ip}';\n"
-    "var ipplace = '{place}';\n"
-    "document.write(ipaddress);\n"
-    "</script>\n"
-    "</body></html>\n";
-
-constexpr const char* kLocationPrimary =
-    "<html><head><title>IP</title></head><body>\n"
-    "<table>\n"
-    "<tr><td>您的IP是：</td><td>{ip}</td>\n"
-    "<td>您来自：</td><td>{place} </td></tr>\n"
-    "</table>\n"
-    "</body></html>\n";
-
-constexpr const char* kLocationBackup =
-    "<html><head><title>IP</title></head><body>\n"
-    "<p>你的IP：<span class=\"i\">{ip}</span> 来自：<span class=\"p\">{place}</span></p>\n"
-    "</body></html>\n";
-
-const std::string& templateFor(Page page)
+// The four answers are laid out by the client's own page definitions
+// (src/lookup/*_page.cpp), so a page's markers, offsets and form are written once.
+const LookupPage& definitionOf(Page page)
 {
-    static const std::string externalPrimary(utf8ToCp936(kExternalAddressPrimary).view());
-    static const std::string externalBackup(utf8ToCp936(kExternalAddressBackup).view());
-    static const std::string locationPrimary(utf8ToCp936(kLocationPrimary).view());
-    static const std::string locationBackup(utf8ToCp936(kLocationBackup).view());
     switch (page) {
     case Page::ExternalAddressPrimary:
-        return externalPrimary;
+        return externalAddressPrimaryPage();
     case Page::ExternalAddressBackup:
-        return externalBackup;
+        return externalAddressBackupPage();
     case Page::LocationPrimary:
-        return locationPrimary;
+        return locationPrimaryPage();
     case Page::LocationBackup:
         break;
     }
-    return locationBackup;
+    return locationBackupPage();
 }
 
-void replaceAll(std::string& page, std::string_view marker, std::string_view value)
+/// The path of `page`'s request target, without its query.
+std::string_view pathOf(const LookupPage& page)
 {
-    for (auto at = page.find(marker); at != std::string::npos; at = page.find(marker, at + value.size()))
-        page.replace(at, marker.size(), value);
+    const std::string_view target = page.path.view();
+    return target.substr(0, target.find('?'));
 }
 
 } // namespace
 
 std::optional<Page> pageForPath(std::string_view path)
 {
-    if (path == "/ip2city.asp")
-        return Page::ExternalAddressPrimary;
-    if (path == "/templates/ipv6man/" || path == "/templates/ipv6man")
-        return Page::ExternalAddressBackup;
-    if (path == "/")
-        return Page::LocationPrimary;
-    if (path == "/ip/index.asp")
-        return Page::LocationBackup;
+    for (const Page page : {Page::ExternalAddressPrimary, Page::ExternalAddressBackup, Page::LocationPrimary,
+                            Page::LocationBackup}) {
+        const std::string_view own = pathOf(definitionOf(page));
+        if (path == own)
+            return page;
+        // A folder's page is also answered without the folder's closing slash.
+        if (own.size() > 1 && own.ends_with('/') && path == own.substr(0, own.size() - 1))
+            return page;
+    }
     return std::nullopt;
 }
 
 std::string renderPage(Page page, const Text& address, const Text& place)
 {
-    std::string body = templateFor(page);
-    // The place goes in first: an address never contains "{place}", but a place
-    // text might in principle contain "{ip}".
-    replaceAll(body, "{place}", place.view());
-    const auto at = body.find("{ip}");
-    if (at != std::string::npos)
-        body.replace(at, 4, address.view());
-    return body;
+    return std::string(definitionOf(page).layout(address, place).view());
 }
 
 } // namespace morvale::lookupd

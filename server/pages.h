@@ -21,8 +21,9 @@ enum class Page {
 std::optional<Page> pageForPath(std::string_view path);
 
 /// The page body in code page 936 for a caller at `address` (dotted text) whose
-/// place is `place`. Both must be free of the page's delimiters (quotes, angle
-/// brackets, brackets), which addresses and placeOf() results are.
+/// place is `place`, laid out by the client's definition of the page. Both must be
+/// free of the page's delimiters (quotes, angle brackets, brackets), which
+/// addresses and placeOf() results are.
 std::string renderPage(Page page, const Text& address, const Text& place);
 
 } // namespace morvale::lookupd

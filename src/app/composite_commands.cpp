@@ -16,8 +16,7 @@ constexpr Int kEntryOtherwise = 1;
 
 void showExternalAddress(ResultBoxes& boxes, const LocalQueries& queries)
 {
-    boxes.setBoxText(Box::编辑框1, Text());
-    showResult(boxes, Box::编辑框1, externalAddressPrefix(), queries.lookupExternalAddressPrimary());
+    showPageResult(boxes, externalAddressPrimaryPage(), queries.lookupExternalAddressPrimary);
 }
 
 void showAdapters(ResultBoxes& boxes, const LocalQueries& queries)
@@ -49,8 +48,7 @@ void showLocalAddress(ResultBoxes& boxes, const LocalQueries& queries)
 
 void showLocation(ResultBoxes& boxes, const LocalQueries& queries)
 {
-    boxes.setBoxText(Box::编辑框6, Text());
-    showResult(boxes, Box::编辑框6, locationPrefix(), queries.lookupLocationPrimary());
+    showPageResult(boxes, locationPrimaryPage(), queries.lookupLocationPrimary);
 }
 
 } // namespace

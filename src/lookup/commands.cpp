@@ -1,36 +1,31 @@
 #include "lookup/commands.h"
 
 #include "lookup/recipes.h"
-#include "text/cp936.h"
 
 namespace morvale {
 
-const Text& externalAddressPrefix()
+namespace {
+
+void runPageCommand(ResultBoxes& boxes, const LookupPage& page, const LookupHosts& hosts)
 {
-    return MORVALE_TEXT("你的外网IP地址是：");
+    showPageResult(boxes, page, [&] { return lookUpPage(page, hosts); });
 }
-const Text& locationPrefix()
-{
-    return MORVALE_TEXT("您的IP属地：");
-}
+
+} // namespace
 
 void commandExternalAddressBackup(ResultBoxes& boxes, const LookupHosts& hosts)
 {
-    // The box is cleared first so that an old address never stands during the download.
-    boxes.setBoxText(Box::编辑框5, Text());
-    showResult(boxes, Box::编辑框5, externalAddressPrefix(), lookupExternalAddressBackup(hosts));
+    runPageCommand(boxes, externalAddressBackupPage(), hosts);
 }
 
 void commandLocationPrimary(ResultBoxes& boxes, const LookupHosts& hosts)
 {
-    boxes.setBoxText(Box::编辑框6, Text());
-    showResult(boxes, Box::编辑框6, locationPrefix(), lookupLocationPrimary(hosts));
+    runPageCommand(boxes, locationPrimaryPage(), hosts);
 }
 
 void commandLocationBackup(ResultBoxes& boxes, const LookupHosts& hosts)
 {
-    boxes.setBoxText(Box::编辑框3, Text());
-    showResult(boxes, Box::编辑框3, locationPrefix(), lookupLocationBackup(hosts));
+    runPageCommand(boxes, locationBackupPage(), hosts);
 }
 
 void commandExternalAddressBackup(ResultBoxes& boxes)

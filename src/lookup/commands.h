@@ -1,9 +1,10 @@
 #pragma once
 // The single-lookup commands of the buttons 按钮4, 按钮5 and 按钮2. Each clears its
-// box, runs one recipe and shows the result behind a fixed prefix, also when the
-// result is empty.
+// page's box, runs the page's recipe and shows the result behind the page's
+// prefix, also when the result is empty.
 
 #include "lookup/lookup_hosts.h"
+#include "lookup/lookup_page.h"
 #include "lookup/result_boxes.h"
 
 namespace morvale {
@@ -20,9 +21,12 @@ void commandExternalAddressBackup(ResultBoxes& boxes, const LookupHosts& hosts);
 void commandLocationPrimary(ResultBoxes& boxes, const LookupHosts& hosts);
 void commandLocationBackup(ResultBoxes& boxes, const LookupHosts& hosts);
 
-/// The prefix shown before the external address ("你的外网IP地址是：").
-const Text& externalAddressPrefix();
-/// The prefix shown before a location ("您的IP属地：").
-const Text& locationPrefix();
+/// Clears the box of `page`, then shows its prefix and what `lookUp` gives. The
+/// box is cleared first so that an old value never stands during the download.
+template <typename LookUp> void showPageResult(ResultBoxes& boxes, const LookupPage& page, LookUp&& lookUp)
+{
+    boxes.setBoxText(page.box, Text());
+    showResult(boxes, page.box, page.prefix, lookUp());
+}
 
 } // namespace morvale

@@ -1,114 +1,78 @@
 // The lookup pages for the end-to-end test, on a fixed loopback port that the test
-// program is built to ask: e2e_page_server <port> <pages folder>. It answers the
-// four lookup paths with the fixture pages, anything else with 404, one request
-// per connection, until it is terminated. It prints "ready" once it listens.
+// program is built to ask: e2e_page_server <port> <pages folder>. It answers each
+// page's own path with the page's fixture of the expected form, anything else with
+// 404, until it is terminated (SIGTERM or SIGINT). It prints "ready" once it listens.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "lookup/lookup_page.h"
+#include "support/http_test_server.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
+
+#include <signal.h>
 
 namespace {
 
-/// Largest request head we read; the lookups send a few hundred bytes.
-constexpr std::size_t kMaxHeadBytes = 16384;
-/// Connections that may wait to be accepted.
-constexpr int kBacklog = 16;
+using morvale::testing::HttpTestServer;
+using morvale::testing::ScriptedResponse;
 
-std::string readFile(const std::string& path)
+/// Highest TCP port number.
+constexpr unsigned long kMaxPort = 65535;
+
+/// The bytes of `path`; false when it cannot be read.
+bool readFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string readHead(int fd)
-{
-    std::string head;
-    char buffer[1024];
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxHeadBytes) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        head.append(buffer, static_cast<std::size_t>(got));
-    }
-    return head;
-}
-
-void writeAll(int fd, const std::string& bytes)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + sent, bytes.size() - sent);
-        if (put <= 0)
-            return;
-        sent += static_cast<std::size_t>(put);
-    }
-}
-
-std::string response(int status, const std::string& reason, const std::string& body)
-{
-    std::ostringstream out;
-    out << "HTTP/1.0 " << status << ' ' << reason << "\r\nContent-Type: text/html\r\nContent-Length: "
-        << body.size() << "\r\nConnection: close\r\n\r\n"
-        << body;
-    return out.str();
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
+    char* portEnd = nullptr;
+    const unsigned long port = argc == 3 ? std::strtoul(argv[1], &portEnd, 10) : 0;
+    if (argc != 3 || *portEnd != '\0' || port == 0 || port > kMaxPort) {
         std::fprintf(stderr, "usage: e2e_page_server <port> <pages folder>\n");
         return 2;
     }
-    const int port = std::atoi(argv[1]);
     const std::string folder = argv[2];
-    const std::map<std::string, std::string> pages = {
-        {"/ip2city.asp", readFile(folder + "/address_primary_expected.html")},
-        {"/templates/ipv6man/?id='ipv6'/></iframe>", readFile(folder + "/address_backup_expected.html")},
-        {"/", readFile(folder + "/location_primary_expected.html")},
-        {"/ip/index.asp", readFile(folder + "/location_backup_expected.html")},
-    };
-    std::signal(SIGPIPE, SIG_IGN);
 
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, kBacklog) != 0) {
-        std::perror("e2e_page_server: listen");
+    // The server's threads inherit this mask, so the signals wait for sigwait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        HttpTestServer server(static_cast<std::uint16_t>(port));
+        for (const morvale::LookupPage* page : morvale::lookupPages()) {
+            const std::string file = folder + "/" + std::string(page->name) + "_expected.html";
+            std::string body;
+            if (!readFile(file, body)) {
+                std::fprintf(stderr, "e2e_page_server: cannot read %s\n", file.c_str());
+                return 1;
+            }
+            server.setResponse(std::string(page->path.view()), ScriptedResponse::ok(body));
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "e2e_page_server: %s\n", error.what());
         return 1;
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
-
-    for (;;) {
-        const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        const std::string head = readHead(fd);
-        // The request line is "GET <target> HTTP/1.x".
-        const std::size_t start = head.find(' ');
-        const std::size_t end = start == std::string::npos ? start : head.find(' ', start + 1);
-        const std::string target =
-            end == std::string::npos ? std::string() : head.substr(start + 1, end - start - 1);
-        const auto page = pages.find(target);
-        writeAll(fd, page != pages.end() ? response(200, "OK", page->second)
-                                         : response(404, "Not Found", "no such page"));
-        close(fd);
-    }
+    return 0;
 }

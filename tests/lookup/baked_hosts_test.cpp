@@ -5,8 +5,8 @@
 #include "lookup/commands.h"
 #include "lookup/lookup_hosts.h"
 #include "lookup/recipes.h"
-#include "page_files.h"
 #include "support/recording_boxes.h"
+#include "support/test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ namespace {
 
 using testing::BoxWrite;
 using testing::bytesOf;
+using testing::cp936;
 using testing::RecordingBoxes;
 
 TEST(BakedLookupHosts, ReplaceTheBuiltInOnes)
@@ -50,17 +51,17 @@ TEST(BakedLookupHosts, CommandsWithoutHostsShowThePrefixAlone)
         const char* name;
         void (*command)(ResultBoxes&);
         Box box;
-        const Text& prefix;
+        const char* prefix;
     };
     const Row rows[] = {
-        {"按钮4", commandExternalAddressBackup, Box::编辑框5, externalAddressPrefix()},
-        {"按钮5", commandLocationPrimary, Box::编辑框6, locationPrefix()},
-        {"按钮2", commandLocationBackup, Box::编辑框3, locationPrefix()},
+        {"按钮4", commandExternalAddressBackup, Box::编辑框5, "你的外网IP地址是："},
+        {"按钮5", commandLocationPrimary, Box::编辑框6, "您的IP属地："},
+        {"按钮2", commandLocationBackup, Box::编辑框3, "您的IP属地："},
     };
     for (const Row& row : rows) {
         RecordingBoxes boxes;
         row.command(boxes);
-        const std::vector<BoxWrite> expected{{row.box, Text()}, {row.box, row.prefix}};
+        const std::vector<BoxWrite> expected{{row.box, Text()}, {row.box, cp936(row.prefix)}};
         EXPECT_EQ(boxes.writes(), expected) << row.name;
     }
 }

@@ -1,11 +1,12 @@
 // The single-lookup commands write through a recording box sink: first the clear of
 // their box, then the prefix and the value, the prefix alone when the value is empty.
 
-#include "closed_port.h"
 #include "lookup/commands.h"
 #include "page_files.h"
 #include "support/http_test_server.h"
 #include "support/recording_boxes.h"
+#include "support/table_rows.h"
+#include "test_hosts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,11 @@
 namespace morvale {
 namespace {
 
+using testing::allHosts;
 using testing::BoxWrite;
 using testing::bytesOf;
 using testing::closedLoopbackHost;
-using testing::gbk;
+using testing::cp936;
 using testing::HttpTestServer;
 using testing::readPageFile;
 using testing::RecordingBoxes;
@@ -33,22 +35,9 @@ struct CommandCase {
     std::string page;
     std::string prefixUtf8;
     std::string valueUtf8;
+
+    friend void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
 };
-
-void PrintTo(const CommandCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-LookupHosts allHosts(const Text& host)
-{
-    return LookupHosts{host, host, host, host};
-}
-
-Text cp936(const std::string& utf8)
-{
-    return utf8ToCp936(utf8);
-}
 
 class Command : public ::testing::TestWithParam<CommandCase> {};
 
@@ -78,11 +67,6 @@ TEST_P(Command, ShowsThePrefixAloneWhenTheDownloadFails)
     EXPECT_EQ(boxes.writes(), expected);
 }
 
-std::string rowName(const ::testing::TestParamInfo<CommandCase>& info)
-{
-    return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Buttons, Command,
     ::testing::ValuesIn(std::vector<CommandCase>{
@@ -94,15 +78,43 @@ INSTANTIATE_TEST_SUITE_P(
         {"location_backup", commandLocationBackup, &LookupHosts::locationBackup, Box::编辑框3,
          "/ip/index.asp", "location_backup_expected.html", "您的IP属地：", "北京市 联通"},
     }),
-    rowName);
+    testing::RowName());
 
-TEST(CommandPrefixes, EndInAFullWidthColon)
+TEST(PagePrefixes, AreTheWindowsTextsEndingInAFullWidthColon)
 {
-    // "：" in code page 936 is A3 BA; an ASCII colon or UTF-8 bytes would be wrong.
-    EXPECT_EQ(bytesOf(externalAddressPrefix()), gbk("你的外网IP地址是："));
-    EXPECT_EQ(bytesOf(locationPrefix()), gbk("您的IP属地："));
-    for (const Text* prefix : {&externalAddressPrefix(), &locationPrefix()})
-        EXPECT_EQ(bytesOf(*prefix).substr(prefix->view().size() - 2), "\xA3\xBA");
+    struct Row {
+        const LookupPage& page;
+        Box box;
+        const char* prefix;
+    };
+    const Row rows[] = {
+        // The primary address page has no button; the composite commands show it.
+        {externalAddressPrimaryPage(), Box::编辑框1, "你的外网IP地址是："},
+        {externalAddressBackupPage(), Box::编辑框5, "你的外网IP地址是："},
+        {locationPrimaryPage(), Box::编辑框6, "您的IP属地："},
+        {locationBackupPage(), Box::编辑框3, "您的IP属地："},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.page.box, row.box) << row.page.name;
+        EXPECT_EQ(bytesOf(row.page.prefix), bytesOf(cp936(row.prefix))) << row.page.name;
+        // "：" in code page 936 is A3 BA; an ASCII colon or UTF-8 bytes would be wrong.
+        EXPECT_EQ(bytesOf(row.page.prefix).substr(row.page.prefix.view().size() - 2), "\xA3\xBA")
+            << row.page.name;
+    }
+}
+
+TEST(ShowPageResult, ClearsThePagesBoxBeforeTheLookupRuns)
+{
+    RecordingBoxes boxes;
+    std::vector<BoxWrite> seenByTheLookup;
+    showPageResult(boxes, locationBackupPage(), [&] {
+        seenByTheLookup = boxes.writes();
+        return cp936("上海市");
+    });
+    const std::vector<BoxWrite> cleared{{Box::编辑框3, Text()}};
+    EXPECT_EQ(seenByTheLookup, cleared);
+    const std::vector<BoxWrite> expected{{Box::编辑框3, Text()}, {Box::编辑框3, cp936("您的IP属地：上海市")}};
+    EXPECT_EQ(boxes.writes(), expected);
 }
 
 TEST(ShowResult, WritesPrefixAndValueOnceIntoTheBox)
@@ -114,8 +126,9 @@ TEST(ShowResult, WritesPrefixAndValueOnceIntoTheBox)
         std::string shown;
     };
     const Row rows[] = {
-        {"prefix and value", gbk("您的IP属地："), gbk("北京市"), gbk("您的IP属地：北京市")},
-        {"empty value", gbk("您的IP属地："), "", gbk("您的IP属地：")},
+        {"prefix and value", bytesOf(cp936("您的IP属地：")), bytesOf(cp936("北京市")),
+         bytesOf(cp936("您的IP属地：北京市"))},
+        {"empty value", bytesOf(cp936("您的IP属地：")), "", bytesOf(cp936("您的IP属地："))},
         {"empty prefix", "", "1.2.3.4", "1.2.3.4"},
         {"both empty", "", "", ""},
         // Bytes are joined as they stand, a half character included.

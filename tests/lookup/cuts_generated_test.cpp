@@ -3,9 +3,10 @@
 // together from random pieces never crash a cut, and what comes out always stands
 // in the page. The seed is fixed, so a failure repeats.
 
-#include "lookup/page_markers.h"
+#include "lookup/lookup_page.h"
 #include "lookup/recipes.h"
 #include "page_files.h"
+#include "support/test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ namespace morvale {
 namespace {
 
 using testing::bytesOf;
-using testing::gbk;
+using testing::cp936;
+using testing::markerBytes;
 
 /// Pages per generated test: enough to reach every piece in many orders, quick in
 /// a sanitizer build.
@@ -67,8 +69,16 @@ public:
     /// A place of 1 to 8 characters, Chinese or ASCII, in code page 936.
     std::string place()
     {
-        static const std::vector<std::string> pieces = {
-            gbk("北京"), gbk("广东省"), gbk("深圳市"), gbk("电信"), gbk("联通"), " ", "A", "z", "9", "-"};
+        static const std::vector<std::string> pieces = {bytesOf(cp936("北京")),
+                                                        bytesOf(cp936("广东省")),
+                                                        bytesOf(cp936("深圳市")),
+                                                        bytesOf(cp936("电信")),
+                                                        bytesOf(cp936("联通")),
+                                                        " ",
+                                                        "A",
+                                                        "z",
+                                                        "9",
+                                                        "-"};
         std::string out;
         for (int n = 1 + below(8); n > 0; --n)
             out += pieces[static_cast<std::size_t>(below(static_cast<int>(pieces.size())))];
@@ -78,25 +88,19 @@ public:
     /// One random piece of a page: marker, closing byte, lone lead byte, text.
     std::string piece()
     {
-        static const std::vector<std::string> pieces = {bytesOf(markers::addressPrimaryLead()),
-                                                        bytesOf(markers::addressPrimaryStart()),
-                                                        bytesOf(markers::addressBackupStart()),
-                                                        bytesOf(markers::locationPrimaryLead()),
-                                                        bytesOf(markers::locationPrimaryStart()),
-                                                        bytesOf(markers::locationPrimaryEnd()),
-                                                        bytesOf(markers::locationBackupLead()),
-                                                        bytesOf(markers::locationBackupStart()),
-                                                        bytesOf(markers::locationBackupEnd()),
-                                                        "]",
-                                                        "'",
-                                                        "\"a\">",
-                                                        "\x81",
-                                                        "\xFE]",
-                                                        "1.2.3.4",
-                                                        gbk("北京市"),
-                                                        std::string(1, '\0'),
-                                                        "<td>",
-                                                        " "};
+        static const std::vector<std::string> pieces = [] {
+            // Every marker of every page, and bytes that meet them halfway.
+            std::vector<std::string> all;
+            for (const LookupPage* page : lookupPages()) {
+                for (const PageMarker& marker : page->markers)
+                    all.push_back(bytesOf(marker.text));
+            }
+            for (const std::string& other :
+                 {std::string("\"a\">"), std::string("\x81"), std::string("\xFE]"), std::string("1.2.3.4"),
+                  bytesOf(cp936("北京市")), std::string(1, '\0'), std::string("<td>"), std::string(" ")})
+                all.push_back(other);
+            return all;
+        }();
         return anyCase(pieces[static_cast<std::size_t>(below(static_cast<int>(pieces.size())))]);
     }
 
@@ -114,34 +118,47 @@ private:
 
 TEST(GeneratedPages, ExpectedFormGivesBackWhatWasPutIn)
 {
+    const LookupPage& addressPrimary = externalAddressPrimaryPage();
+    const LookupPage& addressBackup = externalAddressBackupPage();
+    const LookupPage& locationPrimary = locationPrimaryPage();
+    const LookupPage& locationBackup = locationBackupPage();
     PageMaker make(kSeed);
     for (int i = 0; i < kPagesPerTest; ++i) {
         const std::string address = make.address(7 + make.below(8));
         const std::string place = make.place();
         const std::string head = "<html>" + std::string(static_cast<std::size_t>(make.below(40)), 'x');
         const std::string tail = "</table></html>\n";
+        const auto marker = [&make](const LookupPage& page, const char* role) {
+            return make.anyCase(markerBytes(page, role));
+        };
 
-        const std::string primaryAddressPage = head + make.anyCase("<td><center>") +
-                                               make.anyCase(bytesOf(markers::addressPrimaryLead())) +
-                                               address + "]" + tail;
+        const std::string primaryAddressPage = head + make.anyCase("<td") + marker(addressPrimary, "start") +
+                                               marker(addressPrimary, "lead") + address +
+                                               marker(addressPrimary, "end") + tail;
         EXPECT_EQ(bytesOf(cutExternalAddressPrimary(Text(primaryAddressPage))), address)
             << primaryAddressPage;
 
         const std::string backupAddressPage =
-            head + make.anyCase("var ipaddress = '") + address + "';" + tail;
+            head + marker(addressBackup, "start") + address + marker(addressBackup, "end") + ";" + tail;
         EXPECT_EQ(bytesOf(cutExternalAddressBackup(Text(backupAddressPage))), address) << backupAddressPage;
 
-        const std::string primaryLocationPage =
-            head + make.anyCase(bytesOf(markers::locationPrimaryLead())) + address +
-            make.anyCase("</td><td>") + make.anyCase(bytesOf(markers::locationPrimaryStart())) + place + " " +
-            make.anyCase(bytesOf(markers::locationPrimaryEnd())) + tail;
+        const std::string primaryLocationPage = head + marker(locationPrimary, "lead") + address +
+                                                make.anyCase("</td><td>") + marker(locationPrimary, "start") +
+                                                place + " " + marker(locationPrimary, "end") + tail;
         EXPECT_EQ(bytesOf(cutLocationPrimary(Text(primaryLocationPage))), place) << primaryLocationPage;
 
-        const std::string backupLocationPage =
-            head + make.anyCase(bytesOf(markers::locationBackupLead())) + "\"a\">" + address +
-            make.anyCase("</span> ") + make.anyCase(bytesOf(markers::locationBackupStart())) + "\"b\">" +
-            place + make.anyCase(bytesOf(markers::locationBackupEnd())) + tail;
+        const std::string backupLocationPage = head + marker(locationBackup, "lead") + "\"a\">" + address +
+                                               make.anyCase("</span> ") + marker(locationBackup, "start") +
+                                               "\"b\">" + place + marker(locationBackup, "end") + tail;
         EXPECT_EQ(bytesOf(cutLocationBackup(Text(backupLocationPage))), place) << backupLocationPage;
+
+        // The pages as morvale-lookupd lays them out give back the same.
+        const Text addressText(address);
+        const Text placeText(place);
+        for (const LookupPage* page : {&addressPrimary, &addressBackup})
+            EXPECT_EQ(bytesOf(page->cut(page->layout(addressText, placeText))), address) << page->name;
+        for (const LookupPage* page : {&locationPrimary, &locationBackup})
+            EXPECT_EQ(bytesOf(page->cut(page->layout(addressText, placeText))), place) << page->name;
 
         if (::testing::Test::HasFailure())
             break;
@@ -155,8 +172,8 @@ TEST(GeneratedPages, AnyPageCutsToBytesOfThatPage)
         const Text page = bytesToText(Bytes(make.randomPage()));
         const std::string bytes = bytesOf(page);
         // The primary address page is cut after its lead has been removed.
-        const std::string withoutLead = bytesOf(
-            replaceSubtext(page, markers::addressPrimaryLead(), Text(), 1, -1, /*caseSensitive=*/false));
+        const std::string withoutLead = bytesOf(replaceSubtext(
+            page, externalAddressPrimaryPage().marker("lead")->text, Text(), 1, -1, /*caseSensitive=*/false));
 
         const std::string primaryAddress = bytesOf(cutExternalAddressPrimary(page));
         const std::string backupAddress = bytesOf(cutExternalAddressBackup(page));

@@ -1,13 +1,16 @@
-// The four page cuts, each on a table of fixture pages: the expected page form, and
+// The four page cuts on one table of fixture pages: the expected page form, and
 // the failure cases where markers are missing, doubled, in other case or hidden
 // behind a NUL byte. The page bytes go through bytesToText first, as in a lookup.
 
-#include "lookup/page_markers.h"
+#include "lookup/lookup_page.h"
 #include "lookup/recipes.h"
 #include "page_files.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,198 +18,247 @@ namespace morvale {
 namespace {
 
 using testing::bytesOf;
-using testing::gbk;
+using testing::cp936;
 using testing::readPageFile;
 
 struct CutCase {
     std::string name;
+    Text (*cut)(const Text&);
     std::string page;     ///< fixture file under tests/support/pages
     std::string expected; ///< code page 936 bytes
+
+    friend void PrintTo(const CutCase& row, std::ostream* out)
+    {
+        *out << row.name << " (" << row.page << ")";
+    }
 };
-
-void PrintTo(const CutCase& row, std::ostream* out)
-{
-    *out << row.name << " (" << row.page << ")";
-}
-
-std::string rowName(const ::testing::TestParamInfo<CutCase>& info)
-{
-    return info.param.name;
-}
 
 Text pageText(const std::string& file)
 {
     return bytesToText(Bytes(readPageFile(file)));
 }
 
-// --- Primary external-address page -------------------------------------------------
+class PageCut : public ::testing::TestWithParam<CutCase> {};
 
-class ExternalAddressPrimaryCut : public ::testing::TestWithParam<CutCase> {};
-
-TEST_P(ExternalAddressPrimaryCut, CutsTheExpectedBytes)
+TEST_P(PageCut, CutsTheExpectedBytes)
 {
-    EXPECT_EQ(bytesOf(cutExternalAddressPrimary(pageText(GetParam().page))), GetParam().expected);
+    EXPECT_EQ(bytesOf(GetParam().cut(pageText(GetParam().page))), GetParam().expected);
 }
 
+const auto primaryAddress = cutExternalAddressPrimary;
+const auto backupAddress = cutExternalAddressBackup;
+const auto primaryLocation = cutLocationPrimary;
+const auto backupLocation = cutLocationBackup;
+
 INSTANTIATE_TEST_SUITE_P(
-    Pages, ExternalAddressPrimaryCut,
+    Pages, PageCut,
     ::testing::ValuesIn(std::vector<CutCase>{
-        {"expected_form", "address_primary_expected.html", "203.0.113.7"},
-        {"seven_byte_address", "address_primary_seven_byte_address.html", "1.2.3.4"},
-        {"fourteen_byte_address", "address_primary_fourteen_byte_address.html", "10.100.200.255"},
+        // --- Primary external-address page ---------------------------------------------
+        {"address_primary_expected_form", primaryAddress, "address_primary_expected.html", "203.0.113.7"},
+        {"address_primary_seven_byte_address", primaryAddress, "address_primary_seven_byte_address.html",
+         "1.2.3.4"},
+        {"address_primary_fourteen_byte_address", primaryAddress,
+         "address_primary_fourteen_byte_address.html", "10.100.200.255"},
         // Its "]" is the 16th byte after the marker, outside the 15 looked at.
-        {"fifteen_byte_address_is_lost", "address_primary_fifteen_byte_address.html", ""},
-        {"closing_right_after_marker", "address_primary_closing_right_after_marker.html", ""},
-        {"closing_beyond_window", "address_primary_closing_beyond_window.html", ""},
+        {"address_primary_fifteen_byte_address_is_lost", primaryAddress,
+         "address_primary_fifteen_byte_address.html", ""},
+        {"address_primary_closing_right_after_marker", primaryAddress,
+         "address_primary_closing_right_after_marker.html", ""},
+        {"address_primary_closing_beyond_window", primaryAddress,
+         "address_primary_closing_beyond_window.html", ""},
         // Without "><center>" the 15 bytes from position 8 are taken.
-        {"marker_absent_cuts_from_byte_8", "address_primary_marker_absent.html", "0123456789"},
-        {"marker_absent_no_closing", "address_primary_marker_absent_no_closing.html", ""},
-        {"short_page_without_marker", "address_primary_short_without_marker.html", ""},
-        {"lead_absent", "address_primary_lead_absent.html", "198.51.100.23"},
+        {"address_primary_marker_absent_cuts_from_byte_8", primaryAddress,
+         "address_primary_marker_absent.html", "0123456789"},
+        {"address_primary_marker_absent_no_closing", primaryAddress,
+         "address_primary_marker_absent_no_closing.html", ""},
+        {"address_primary_short_page_without_marker", primaryAddress,
+         "address_primary_short_without_marker.html", ""},
+        {"address_primary_lead_absent", primaryAddress, "address_primary_lead_absent.html", "198.51.100.23"},
         // Every occurrence of the lead goes, not only the first.
-        {"lead_twice_every_one_removed", "address_primary_lead_twice.html", "203.0.113.7"},
-        {"marker_twice_first_counts", "address_primary_marker_twice.html", "203.0.113.7"},
-        {"nul_hides_the_rest", "address_primary_nul_before_marker.html", "ab"},
-        {"markers_in_other_case", "address_primary_other_case.html", "203.0.113.7"},
-        {"empty_page", "address_primary_empty.html", ""},
-    }),
-    rowName);
+        {"address_primary_lead_twice_every_one_removed", primaryAddress, "address_primary_lead_twice.html",
+         "203.0.113.7"},
+        {"address_primary_marker_twice_first_counts", primaryAddress, "address_primary_marker_twice.html",
+         "203.0.113.7"},
+        {"address_primary_nul_hides_the_rest", primaryAddress, "address_primary_nul_before_marker.html",
+         "ab"},
+        {"address_primary_markers_in_other_case", primaryAddress, "address_primary_other_case.html",
+         "203.0.113.7"},
+        {"address_primary_empty_page", primaryAddress, "address_primary_empty.html", ""},
 
-// --- Backup external-address page --------------------------------------------------
-
-class ExternalAddressBackupCut : public ::testing::TestWithParam<CutCase> {};
-
-TEST_P(ExternalAddressBackupCut, CutsTheExpectedBytes)
-{
-    EXPECT_EQ(bytesOf(cutExternalAddressBackup(pageText(GetParam().page))), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pages, ExternalAddressBackupCut,
-    ::testing::ValuesIn(std::vector<CutCase>{
-        {"expected_form", "address_backup_expected.html", "198.51.100.23"},
-        {"fourteen_byte_address", "address_backup_fourteen_byte_address.html", "10.100.200.255"},
-        {"fifteen_byte_address_is_lost", "address_backup_fifteen_byte_address.html", ""},
-        {"closing_right_after_marker", "address_backup_closing_right_after_marker.html", ""},
-        {"closing_beyond_window", "address_backup_closing_beyond_window.html", ""},
+        // --- Backup external-address page ----------------------------------------------
+        {"address_backup_expected_form", backupAddress, "address_backup_expected.html", "198.51.100.23"},
+        {"address_backup_fourteen_byte_address", backupAddress, "address_backup_fourteen_byte_address.html",
+         "10.100.200.255"},
+        {"address_backup_fifteen_byte_address_is_lost", backupAddress,
+         "address_backup_fifteen_byte_address.html", ""},
+        {"address_backup_closing_right_after_marker", backupAddress,
+         "address_backup_closing_right_after_marker.html", ""},
+        {"address_backup_closing_beyond_window", backupAddress, "address_backup_closing_beyond_window.html",
+         ""},
         // Without "var ipaddress = '" the 15 bytes from position 16 are taken.
-        {"marker_absent_cuts_from_byte_16", "address_backup_marker_absent.html", "0123456789ab"},
-        {"marker_absent_no_closing", "address_backup_marker_absent_no_closing.html", ""},
-        {"short_page_without_marker", "address_backup_short_without_marker.html", ""},
-        {"marker_twice_first_counts", "address_backup_marker_twice.html", "198.51.100.23"},
-        {"nul_hides_the_rest", "address_backup_nul_before_marker.html", "0123"},
-        {"markers_in_other_case", "address_backup_other_case.html", "198.51.100.23"},
-        {"empty_page", "address_backup_empty.html", ""},
-    }),
-    rowName);
+        {"address_backup_marker_absent_cuts_from_byte_16", backupAddress, "address_backup_marker_absent.html",
+         "0123456789ab"},
+        {"address_backup_marker_absent_no_closing", backupAddress,
+         "address_backup_marker_absent_no_closing.html", ""},
+        {"address_backup_short_page_without_marker", backupAddress,
+         "address_backup_short_without_marker.html", ""},
+        {"address_backup_marker_twice_first_counts", backupAddress, "address_backup_marker_twice.html",
+         "198.51.100.23"},
+        {"address_backup_nul_hides_the_rest", backupAddress, "address_backup_nul_before_marker.html", "0123"},
+        {"address_backup_markers_in_other_case", backupAddress, "address_backup_other_case.html",
+         "198.51.100.23"},
+        {"address_backup_empty_page", backupAddress, "address_backup_empty.html", ""},
 
-// --- Primary location page ---------------------------------------------------------
-
-class LocationPrimaryCut : public ::testing::TestWithParam<CutCase> {};
-
-TEST_P(LocationPrimaryCut, CutsTheExpectedBytes)
-{
-    EXPECT_EQ(bytesOf(cutLocationPrimary(pageText(GetParam().page))), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pages, LocationPrimaryCut,
-    ::testing::ValuesIn(std::vector<CutCase>{
+        // --- Primary location page -----------------------------------------------------
         // The byte before "</td></tr>" is never part of the place.
-        {"expected_form", "location_primary_expected.html", gbk("广东省深圳市 电信")},
-        {"one_byte_place", "location_primary_one_byte_place.html", "X"},
+        {"location_primary_expected_form", primaryLocation, "location_primary_expected.html",
+         bytesOf(cp936("广东省深圳市 电信"))},
+        {"location_primary_one_byte_place", primaryLocation, "location_primary_one_byte_place.html", "X"},
         // The rest after the leading marker stops short of the page's last byte, so an
         // end marker that closes the page is never found.
-        {"end_marker_at_last_byte_is_cut_off", "location_primary_end_at_last_byte.html", ""},
+        {"location_primary_end_marker_at_last_byte_is_cut_off", primaryLocation,
+         "location_primary_end_at_last_byte.html", ""},
         // With no trailing byte the last character loses its second byte.
-        {"no_trailing_byte_halves_last_character", "location_primary_no_trailing_byte.html",
-         gbk("广东省").substr(0, 5)},
-        {"end_before_start", "location_primary_end_before_start.html", ""},
-        {"end_right_behind_start", "location_primary_end_right_behind_start.html", ""},
-        {"end_one_byte_behind_start", "location_primary_end_one_byte_behind_start.html", ""},
-        {"end_absent", "location_primary_end_absent.html", ""},
+        {"location_primary_no_trailing_byte_halves_last_character", primaryLocation,
+         "location_primary_no_trailing_byte.html", bytesOf(cp936("广东省")).substr(0, 5)},
+        {"location_primary_end_before_start", primaryLocation, "location_primary_end_before_start.html", ""},
+        {"location_primary_end_right_behind_start", primaryLocation,
+         "location_primary_end_right_behind_start.html", ""},
+        {"location_primary_end_one_byte_behind_start", primaryLocation,
+         "location_primary_end_one_byte_behind_start.html", ""},
+        {"location_primary_end_absent", primaryLocation, "location_primary_end_absent.html", ""},
         // Without "您来自：</td><td>" the rest is cut from its position 16 to e - 2.
-        {"start_absent_cuts_from_byte_16", "location_primary_start_absent.html", gbk("><td>广东")},
-        {"start_absent_end_early", "location_primary_start_absent_end_early.html", ""},
+        {"location_primary_start_absent_cuts_from_byte_16", primaryLocation,
+         "location_primary_start_absent.html", bytesOf(cp936("><td>广东"))},
+        {"location_primary_start_absent_end_early", primaryLocation,
+         "location_primary_start_absent_end_early.html", ""},
         // Without the leading marker the rest is the page from byte 18 to its last byte but one.
-        {"lead_absent", "location_primary_lead_absent.html", gbk("北京市 联通")},
-        {"lead_absent_end_at_last_byte", "location_primary_lead_absent_end_at_last_byte.html", ""},
-        {"nul_hides_the_rest", "location_primary_nul_before_lead.html", ""},
-        {"markers_in_other_case", "location_primary_other_case.html", gbk("广东省深圳市 电信")},
-        {"markers_twice_first_counts", "location_primary_markers_twice.html", gbk("广东省 电信")},
-        {"empty_page", "location_primary_empty.html", ""},
-    }),
-    rowName);
+        {"location_primary_lead_absent", primaryLocation, "location_primary_lead_absent.html",
+         bytesOf(cp936("北京市 联通"))},
+        {"location_primary_lead_absent_end_at_last_byte", primaryLocation,
+         "location_primary_lead_absent_end_at_last_byte.html", ""},
+        {"location_primary_nul_hides_the_rest", primaryLocation, "location_primary_nul_before_lead.html", ""},
+        {"location_primary_markers_in_other_case", primaryLocation, "location_primary_other_case.html",
+         bytesOf(cp936("广东省深圳市 电信"))},
+        {"location_primary_markers_twice_first_counts", primaryLocation,
+         "location_primary_markers_twice.html", bytesOf(cp936("广东省 电信"))},
+        {"location_primary_empty_page", primaryLocation, "location_primary_empty.html", ""},
 
-// --- Backup location page ----------------------------------------------------------
-
-class LocationBackupCut : public ::testing::TestWithParam<CutCase> {};
-
-TEST_P(LocationBackupCut, CutsTheExpectedBytes)
-{
-    EXPECT_EQ(bytesOf(cutLocationBackup(pageText(GetParam().page))), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pages, LocationBackupCut,
-    ::testing::ValuesIn(std::vector<CutCase>{
-        {"expected_form", "location_backup_expected.html", gbk("北京市 联通")},
-        {"end_marker_at_last_byte_is_cut_off", "location_backup_end_at_last_byte.html", ""},
-        {"end_before_start", "location_backup_end_before_start.html", ""},
-        {"end_right_behind_start", "location_backup_end_right_behind_start.html", ""},
-        {"end_absent", "location_backup_end_absent.html", ""},
+        // --- Backup location page ------------------------------------------------------
+        {"location_backup_expected_form", backupLocation, "location_backup_expected.html",
+         bytesOf(cp936("北京市 联通"))},
+        {"location_backup_end_marker_at_last_byte_is_cut_off", backupLocation,
+         "location_backup_end_at_last_byte.html", ""},
+        {"location_backup_end_before_start", backupLocation, "location_backup_end_before_start.html", ""},
+        {"location_backup_end_right_behind_start", backupLocation,
+         "location_backup_end_right_behind_start.html", ""},
+        {"location_backup_end_absent", backupLocation, "location_backup_end_absent.html", ""},
         // Without "<span class=" the rest is cut from its position 15 to e - 1.
-        {"start_absent_cuts_from_byte_15", "location_backup_start_absent.html", gbk("北京市")},
-        {"start_absent_end_early", "location_backup_start_absent_end_early.html", ""},
+        {"location_backup_start_absent_cuts_from_byte_15", backupLocation,
+         "location_backup_start_absent.html", bytesOf(cp936("北京市"))},
+        {"location_backup_start_absent_end_early", backupLocation,
+         "location_backup_start_absent_end_early.html", ""},
         // Without the leading marker the rest is the page from byte 23 to its last byte but one.
-        {"lead_absent", "location_backup_lead_absent.html", gbk("北京市 联通")},
-        {"lead_absent_end_at_last_byte", "location_backup_lead_absent_end_at_last_byte.html", ""},
-        {"nul_hides_the_rest", "location_backup_nul_before_lead.html", ""},
-        {"markers_in_other_case", "location_backup_other_case.html", gbk("北京市 联通")},
-        {"markers_twice_first_counts", "location_backup_markers_twice.html", gbk("北京市 联通")},
-        {"empty_page", "location_backup_empty.html", ""},
+        {"location_backup_lead_absent", backupLocation, "location_backup_lead_absent.html",
+         bytesOf(cp936("北京市 联通"))},
+        {"location_backup_lead_absent_end_at_last_byte", backupLocation,
+         "location_backup_lead_absent_end_at_last_byte.html", ""},
+        {"location_backup_nul_hides_the_rest", backupLocation, "location_backup_nul_before_lead.html", ""},
+        {"location_backup_markers_in_other_case", backupLocation, "location_backup_other_case.html",
+         bytesOf(cp936("北京市 联通"))},
+        {"location_backup_markers_twice_first_counts", backupLocation, "location_backup_markers_twice.html",
+         bytesOf(cp936("北京市 联通"))},
+        {"location_backup_empty_page", backupLocation, "location_backup_empty.html", ""},
     }),
-    rowName);
+    testing::RowName());
 
 // --- Markers -----------------------------------------------------------------------
 
 // The recipes count fixed offsets from their markers; those offsets are only right
-// while each marker has the byte length its constant says.
+// while each marker has the byte length the page's definition says.
 TEST(PageMarkers, ByteLengthsMatchTheOffsetsCounted)
 {
     struct Row {
         const char* name;
-        const Text& marker;
-        Int length;
+        const LookupPage& page;
+        const char* role;
+        Int bytes;
     };
-    using namespace markers;
     const Row rows[] = {
-        {"address primary lead", addressPrimaryLead(), 15},
-        {"address primary start", addressPrimaryStart(), kAddressPrimaryStartLength},
-        {"address backup start", addressBackupStart(), kAddressBackupStartLength},
-        {"location primary lead", locationPrimaryLead(), kLocationPrimaryLeadLength},
-        {"location primary start", locationPrimaryStart(), kLocationPrimaryStartLength},
-        {"location primary end", locationPrimaryEnd(), 10},
-        {"location backup lead", locationBackupLead(), kLocationBackupLeadLength},
-        {"location backup start", locationBackupStart(), kLocationBackupStartLength},
-        {"location backup end", locationBackupEnd(), 11},
+        {"address primary lead", externalAddressPrimaryPage(), "lead", 15},
+        {"address primary start", externalAddressPrimaryPage(), "start", 9},
+        {"address primary end", externalAddressPrimaryPage(), "end", 1},
+        {"address backup start", externalAddressBackupPage(), "start", 17},
+        {"address backup end", externalAddressBackupPage(), "end", 1},
+        {"location primary lead", locationPrimaryPage(), "lead", 19},
+        {"location primary start", locationPrimaryPage(), "start", 17},
+        {"location primary end", locationPrimaryPage(), "end", 10},
+        {"location backup lead", locationBackupPage(), "lead", 20},
+        {"location backup start", locationBackupPage(), "start", 12},
+        {"location backup end", locationBackupPage(), "end", 11},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(textLength(row.marker), row.length) << row.name;
-    EXPECT_EQ(kAddressPrimaryStartLength, 9);
-    EXPECT_EQ(kAddressBackupStartLength, 17);
-    EXPECT_EQ(kLocationPrimaryLeadLength, 19);
-    EXPECT_EQ(kLocationPrimaryStartLength, 17);
-    EXPECT_EQ(kLocationBackupLeadLength, 20);
-    EXPECT_EQ(kLocationBackupStartLength, 12);
+    for (const Row& row : rows) {
+        const PageMarker* marker = row.page.marker(row.role);
+        ASSERT_NE(marker, nullptr) << row.name;
+        EXPECT_EQ(textLength(marker->text), row.bytes) << row.name;
+        EXPECT_EQ(marker->bytes, row.bytes) << row.name;
+    }
+    // Any marker a page gains later is held to its length as well.
+    for (const LookupPage* page : lookupPages()) {
+        for (const PageMarker& marker : page->markers)
+            EXPECT_EQ(textLength(marker.text), marker.bytes) << page->name << " " << marker.role;
+    }
 }
 
 TEST(PageMarkers, FullWidthColonIsCodePage936)
 {
     // "：" is A3 BA; a marker converted any other way would never match a page.
-    const std::string lead = bytesOf(markers::locationPrimaryLead());
+    const std::string lead = bytesOf(locationPrimaryPage().marker("lead")->text);
     EXPECT_EQ(lead.substr(8, 2), "\xA3\xBA");
-    EXPECT_EQ(bytesOf(markers::addressPrimaryLead()).substr(12, 3), "\xA3\xBA[");
+    EXPECT_EQ(bytesOf(externalAddressPrimaryPage().marker("lead")->text).substr(12, 3), "\xA3\xBA[");
+}
+
+TEST(PageMarkers, AnUnknownRoleIsNone)
+{
+    EXPECT_EQ(externalAddressBackupPage().marker("lead"), nullptr);
+    EXPECT_EQ(locationPrimaryPage().marker(""), nullptr);
+}
+
+// --- The pages ---------------------------------------------------------------------
+
+TEST(LookupPages, AreTheFourInRecipeOrderEachWithItsOwnCut)
+{
+    const std::array<const LookupPage*, 4>& pages = lookupPages();
+    EXPECT_EQ(pages[0], &externalAddressPrimaryPage());
+    EXPECT_EQ(pages[1], &externalAddressBackupPage());
+    EXPECT_EQ(pages[2], &locationPrimaryPage());
+    EXPECT_EQ(pages[3], &locationBackupPage());
+    EXPECT_EQ(pages[0]->cut, &cutExternalAddressPrimary);
+    EXPECT_EQ(pages[1]->cut, &cutExternalAddressBackup);
+    EXPECT_EQ(pages[2]->cut, &cutLocationPrimary);
+    EXPECT_EQ(pages[3]->cut, &cutLocationBackup);
+}
+
+// A page laid out by its definition is one its cut reads exactly, for the longest
+// address the page can carry: what morvale-lookupd serves, the client understands.
+TEST(LookupPages, LayoutIsReadBackByTheCut)
+{
+    struct Row {
+        const LookupPage& page;
+        const char* address;
+        const char* place;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {externalAddressPrimaryPage(), "100.100.100.10", "未知", "100.100.100.10"},
+        {externalAddressBackupPage(), "100.100.100.10", "未知", "100.100.100.10"},
+        {locationPrimaryPage(), "255.255.255.254", "中国广东省深圳市 电信", "中国广东省深圳市 电信"},
+        {locationBackupPage(), "255.255.255.254", "中国广东省深圳市 电信", "中国广东省深圳市 电信"},
+    };
+    for (const Row& row : rows) {
+        const Text page = row.page.layout(cp936(row.address), cp936(row.place));
+        EXPECT_EQ(bytesOf(row.page.cut(page)), bytesOf(cp936(row.expected))) << row.page.name;
+    }
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // for its exact target, byte for byte, and cuts what comes back; a failed download
 // gives the empty text.
 
-#include "closed_port.h"
 #include "lookup/recipes.h"
 #include "page_files.h"
 #include "support/http_test_server.h"
+#include "support/table_rows.h"
+#include "test_hosts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@
 namespace morvale {
 namespace {
 
+using testing::allHosts;
 using testing::bytesOf;
 using testing::closedLoopbackHost;
-using testing::gbk;
+using testing::cp936;
 using testing::HttpTestServer;
 using testing::readPageFile;
 using testing::ScriptedResponse;
@@ -30,17 +32,9 @@ struct LookupCase {
     std::string target;      ///< its request target, as on the request line
     std::string page;        ///< fixture file the server answers with
     std::string expected;    ///< code page 936 bytes
+
+    friend void PrintTo(const LookupCase& row, std::ostream* out) { *out << row.name; }
 };
-
-void PrintTo(const LookupCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-LookupHosts allHosts(const Text& host)
-{
-    return LookupHosts{host, host, host, host};
-}
 
 class Lookup : public ::testing::TestWithParam<LookupCase> {};
 
@@ -74,17 +68,11 @@ TEST_P(Lookup, ErrorStatusPageIsCutAsAnyOther)
     // The body counts whatever the status; a 404 page without markers cuts to nothing.
     const LookupCase& row = GetParam();
     HttpTestServer server;
-    ScriptedResponse notFound = ScriptedResponse::ok("<html><body>Not Found</body></html>\n");
-    notFound.status = 404;
-    notFound.reason = "Not Found";
-    server.setResponse(row.target, notFound);
+    server.setResponse(
+        row.target,
+        ScriptedResponse::ok("<html><body>Not Found</body></html>\n").withStatus(404, "Not Found"));
     EXPECT_EQ(bytesOf(row.lookup(allHosts(Text(server.hostPort())))), "");
     EXPECT_EQ(server.requestCount(), 1u);
-}
-
-std::string rowName(const ::testing::TestParamInfo<LookupCase>& info)
-{
-    return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,20 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
         {"external_address_backup", lookupExternalAddressBackup, &LookupHosts::addressBackup,
          "/templates/ipv6man/?id='ipv6'/></iframe>", "address_backup_expected.html", "198.51.100.23"},
         {"location_primary", lookupLocationPrimary, &LookupHosts::locationPrimary, "/",
-         "location_primary_expected.html", gbk("广东省深圳市 电信")},
+         "location_primary_expected.html", bytesOf(cp936("广东省深圳市 电信"))},
         {"location_backup", lookupLocationBackup, &LookupHosts::locationBackup, "/ip/index.asp",
-         "location_backup_expected.html", gbk("北京市 联通")},
+         "location_backup_expected.html", bytesOf(cp936("北京市 联通"))},
     }),
-    rowName);
+    testing::RowName());
 
 TEST(LookupDownload, BodyBrokenOffMidwayIsCutAsFarAsItCame)
 {
     const std::string page = readPageFile("address_backup_expected.html");
     HttpTestServer server;
-    ScriptedResponse response = ScriptedResponse::ok(page);
-    response.ending = testing::ResponseEnding::CloseMidBody;
-    response.cutAfter = page.find("';") + 2; // the address and its closing quote arrive
-    server.setResponse("/templates/ipv6man/?id='ipv6'/></iframe>", response);
+    // The address and its closing quote arrive, the rest of the page does not.
+    server.setResponse(
+        "/templates/ipv6man/?id='ipv6'/></iframe>",
+        ScriptedResponse::ok(page).endingAs(testing::ResponseEnding::CloseMidBody, page.find("';") + 2));
     EXPECT_EQ(bytesOf(lookupExternalAddressBackup(allHosts(Text(server.hostPort())))), "198.51.100.23");
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Fixture pages of the lookup tests: small code page 936 files under
-// tests/support/pages, written by make_pages.sh there.
+// tests/support/pages, written from the page definitions by morvale_make_pages.
 
-#include "text/cp936.h"
-#include "text/text.h"
+#include "lookup/lookup_page.h"
+#include "support/test_text.h"
 
 #include <fstream>
 #include <iterator>
@@ -24,16 +24,13 @@ inline std::string readPageFile(std::string_view name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// The code page 936 bytes of a UTF-8 literal, as a std::string for comparisons.
-inline std::string gbk(std::string_view utf8)
+/// The bytes of the marker of `page` with `role`. Throws when the page has none.
+inline std::string markerBytes(const LookupPage& page, std::string_view role)
 {
-    return std::string(utf8ToCp936(utf8).view());
-}
-
-/// The bytes of a Text, for comparisons whose failure messages show the bytes.
-inline std::string bytesOf(const Text& text)
-{
-    return std::string(text.view());
+    const PageMarker* marker = page.marker(role);
+    if (marker == nullptr)
+        throw std::invalid_argument("the " + std::string(page.name) + " page has no " + std::string(role));
+    return bytesOf(marker->text);
 }
 
 } // namespace morvale::testing

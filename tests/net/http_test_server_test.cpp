@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace morvale::testing {
@@ -48,6 +49,52 @@ TEST(HttpTestServerTest, RecordsTheRawHeadAndAnswersWithContentLength)
     EXPECT_EQ(server.requests()[0], request);
     EXPECT_EQ(requestLine(server.requests()[0]), "GET /a?b HTTP/1.0");
     EXPECT_EQ(headerLines(server.requests()[0]), (std::vector<std::string>{"X-One: 1", "X-Two:  two "}));
+}
+
+TEST(HttpTestServerTest, BuildersChangeOnePartOfTheAnswerEach)
+{
+    HttpTestServer server;
+    const ScriptedResponse base = ScriptedResponse::ok("whole body");
+    server.setResponse("/status", base.withStatus(404, "Not Found").withHeader("X-Why", "gone"));
+    server.setResponse("/length", base.withContentLength("3"));
+    server.setResponse("/none", base.withoutContentLength());
+    server.setResponse("/chunked", base.chunkedBy(4));
+    server.setResponse("/cut", base.endingAs(ResponseEnding::CloseMidBody, 5));
+
+    const std::string tail = "Connection: close\r\n\r\n";
+    EXPECT_EQ(rawExchange(server, "GET /status HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 404 Not Found\r\nX-Why: gone\r\nContent-Length: 10\r\n" + tail + "whole body");
+    EXPECT_EQ(rawExchange(server, "GET /length HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n" + tail + "whole body");
+    EXPECT_EQ(rawExchange(server, "GET /none HTTP/1.0\r\n\r\n"), "HTTP/1.1 200 OK\r\n" + tail + "whole body");
+    EXPECT_EQ(rawExchange(server, "GET /chunked HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n" + tail +
+                  "4\r\nwhol\r\n4\r\ne bo\r\n2\r\ndy\r\n0\r\n\r\n");
+    EXPECT_EQ(rawExchange(server, "GET /cut HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n" + tail + "whole");
+    // The builders copy: the answer they started from is unchanged.
+    EXPECT_EQ(base.status, 200);
+    EXPECT_TRUE(base.contentLength);
+    EXPECT_FALSE(base.chunked);
+    EXPECT_TRUE(base.headers.empty());
+    EXPECT_EQ(base.ending, ResponseEnding::Complete);
+}
+
+TEST(HttpTestServerTest, ListensOnAPortItIsGiven)
+{
+    std::uint16_t port = 0;
+    {
+        HttpTestServer picked;
+        port = picked.port();
+    }
+    // Taken again at once, as the end-to-end page server does on its fixed port.
+    HttpTestServer server(port);
+    server.setResponse("/", ScriptedResponse::ok("here"));
+    EXPECT_EQ(server.port(), port);
+    EXPECT_EQ(server.hostPort(), "127.0.0.1:" + std::to_string(port));
+    EXPECT_NE(rawExchange(server, "GET / HTTP/1.0\r\n\r\n").find("\r\n\r\nhere"), std::string::npos);
+    // A second server cannot have the same port.
+    EXPECT_THROW(HttpTestServer{port}, std::runtime_error);
 }
 
 TEST(HttpTestServerTest, FramesChunkedBodiesAndCutsThemOnTheWire)

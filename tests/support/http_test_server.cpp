@@ -143,7 +143,50 @@ ScriptedResponse ScriptedResponse::redirect(std::string location, int status)
     return response;
 }
 
-HttpTestServer::HttpTestServer()
+ScriptedResponse ScriptedResponse::withStatus(int code, std::string text) const
+{
+    ScriptedResponse changed = *this;
+    changed.status = code;
+    changed.reason = std::move(text);
+    return changed;
+}
+
+ScriptedResponse ScriptedResponse::withHeader(std::string name, std::string value) const
+{
+    ScriptedResponse changed = *this;
+    changed.headers.emplace_back(std::move(name), std::move(value));
+    return changed;
+}
+
+ScriptedResponse ScriptedResponse::withContentLength(std::string value) const
+{
+    return withoutContentLength().withHeader("Content-Length", std::move(value));
+}
+
+ScriptedResponse ScriptedResponse::withoutContentLength() const
+{
+    ScriptedResponse changed = *this;
+    changed.contentLength = false;
+    return changed;
+}
+
+ScriptedResponse ScriptedResponse::chunkedBy(std::size_t bytes) const
+{
+    ScriptedResponse changed = *this;
+    changed.chunked = true;
+    changed.chunkBytes = bytes;
+    return changed;
+}
+
+ScriptedResponse ScriptedResponse::endingAs(ResponseEnding how, std::size_t bytes) const
+{
+    ScriptedResponse changed = *this;
+    changed.ending = how;
+    changed.cutAfter = bytes;
+    return changed;
+}
+
+HttpTestServer::HttpTestServer(std::uint16_t port)
 {
     m_defaultResponse.status = 404;
     m_defaultResponse.reason = "Not Found";
@@ -160,15 +203,18 @@ HttpTestServer::HttpTestServer()
         stop();
         throw systemError("socket");
     }
+    // A fixed port is taken again at once after a run that just ended.
+    const int reuse = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listenFd, kListenBacklog) != 0 ||
         ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        const auto error = systemError("listen on 127.0.0.1");
+        const auto error = systemError(("listen on 127.0.0.1:" + std::to_string(port)).c_str());
         stop();
         throw error;
     }

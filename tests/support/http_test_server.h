@@ -52,6 +52,21 @@ struct ScriptedResponse {
     static ScriptedResponse ok(std::string body);
     /// A redirect (`status` 301, 302, 303, 307 or 308) to `location`, with a short body.
     static ScriptedResponse redirect(std::string location, int status = 302);
+
+    // Builders, for one-line table rows: ScriptedResponse::ok("x").withContentLength("3").
+
+    /// The same answer with another status line.
+    ScriptedResponse withStatus(int code, std::string text) const;
+    /// The same answer with one more header line.
+    ScriptedResponse withHeader(std::string name, std::string value) const;
+    /// The same answer announcing `value` as its Content-Length instead of the body's size.
+    ScriptedResponse withContentLength(std::string value) const;
+    /// The same answer without a Content-Length: the body ends where the connection does.
+    ScriptedResponse withoutContentLength() const;
+    /// The same answer sent chunked, in pieces of `bytes`.
+    ScriptedResponse chunkedBy(std::size_t bytes) const;
+    /// The same answer ended as `how`, after `bytes` body bytes where `how` counts them.
+    ScriptedResponse endingAs(ResponseEnding how, std::size_t bytes = 0) const;
 };
 
 /// The loopback server. It starts listening on an ephemeral port in its
@@ -60,8 +75,9 @@ struct ScriptedResponse {
 /// it and joins every thread, also those held by Stall or Silent answers.
 class HttpTestServer {
 public:
-    /// Starts serving; throws std::runtime_error when no socket can be had.
-    HttpTestServer();
+    /// Starts serving on `port` of 127.0.0.1, or on a port the system picks when it
+    /// is 0; throws std::runtime_error when no socket can be had.
+    explicit HttpTestServer(std::uint16_t port = 0);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
