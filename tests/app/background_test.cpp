@@ -4,11 +4,14 @@
 #include "app/qt/jpeg_decoder.h"
 #include "app/qt/program_icon.h"
 #include "offscreen_app.h"
+#include "support/table_rows.h"
 
 #include <QFile>
 #include <QPalette>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,6 +62,8 @@ TEST(JpegDecoder, TheBuiltInPictureIs1920By1200)
 struct BadJpegCase {
     const char* name;
     std::vector<std::uint8_t> bytes;
+
+    friend void PrintTo(const BadJpegCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class JpegDecoderRefuses : public ::testing::TestWithParam<BadJpegCase> {};
@@ -85,8 +90,7 @@ std::vector<BadJpegCase> badJpegCases()
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JpegDecoderRefuses, ::testing::ValuesIn(badJpegCases()),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, JpegDecoderRefuses, ::testing::ValuesIn(badJpegCases()), testing::RowName());
 
 TEST(JpegDecoder, APictureCutInTheMiddleOfItsDataStillGivesAWholeImage)
 {

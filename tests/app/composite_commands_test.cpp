@@ -4,9 +4,13 @@
 
 #include "app/composite_commands.h"
 #include "support/recording_boxes.h"
+#include "support/table_rows.h"
+#include "support/test_text.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -15,17 +19,17 @@ namespace morvale {
 namespace {
 
 using testing::BoxWrite;
+using testing::cp936;
 using testing::RecordingBoxes;
-
-Text t(const char* utf8) { return utf8ToCp936(utf8); }
 
 /// A machine as the fakes describe it, plus the order in which it was asked.
 struct FakeMachine {
-    Text externalAddress = t("203.0.113.7");
-    Text location = t("广东省深圳市 电信");
-    AdapterList adapters{AdapterRecord{.description = t("Intel 82574L"), .macAddress = t("52-54-00-12-34-56")}};
-    Text hostName = t("desk-7");
-    TextList addresses{t("192.168.1.100"), t("10.0.0.5")};
+    Text externalAddress = cp936("203.0.113.7");
+    Text location = cp936("广东省深圳市 电信");
+    AdapterList adapters{
+        AdapterRecord{.description = cp936("Intel 82574L"), .macAddress = cp936("52-54-00-12-34-56")}};
+    Text hostName = cp936("desk-7");
+    TextList addresses{cp936("192.168.1.100"), cp936("10.0.0.5")};
     bool online = false;
     std::vector<std::string> asked;
 
@@ -50,13 +54,13 @@ TEST(CompositeCommands, GetAllWritesEveryBoxInOrderBehindItsPrefix)
 
     const std::vector<BoxWrite> expected = {
         {Box::编辑框1, Text()},
-        {Box::编辑框1, t("你的外网IP地址是：203.0.113.7")},
-        {Box::编辑框11, t("网卡名称:Intel 82574L")},
-        {Box::编辑框9, t("MAC地址:52-54-00-12-34-56")},
-        {Box::编辑框4, t("您的主机名:desk-7")},
-        {Box::编辑框2, t("您的内网IP地址是:192.168.1.100")},
+        {Box::编辑框1, cp936("你的外网IP地址是：203.0.113.7")},
+        {Box::编辑框11, cp936("网卡名称:Intel 82574L")},
+        {Box::编辑框9, cp936("MAC地址:52-54-00-12-34-56")},
+        {Box::编辑框4, cp936("您的主机名:desk-7")},
+        {Box::编辑框2, cp936("您的内网IP地址是:192.168.1.100")},
         {Box::编辑框6, Text()},
-        {Box::编辑框6, t("您的IP属地：广东省深圳市 电信")},
+        {Box::编辑框6, cp936("您的IP属地：广东省深圳市 电信")},
     };
     EXPECT_EQ(boxes.writes(), expected);
     EXPECT_EQ(machine.asked,
@@ -72,7 +76,7 @@ TEST(CompositeCommands, LocalAndExternalStopsBeforeTheLocationAndLeavesItsBoxAlo
     EXPECT_TRUE(boxes.textsOf(Box::编辑框6).empty());
     EXPECT_EQ(machine.asked, (std::vector<std::string>{"external", "adapters", "host", "addresses", "online"}));
     ASSERT_FALSE(boxes.writes().empty());
-    EXPECT_EQ(boxes.writes().back(), (BoxWrite{Box::编辑框2, t("您的内网IP地址是:192.168.1.100")}));
+    EXPECT_EQ(boxes.writes().back(), (BoxWrite{Box::编辑框2, cp936("您的内网IP地址是:192.168.1.100")}));
 }
 
 TEST(CompositeCommands, NeitherCommandTouchesTheBackupBoxes)
@@ -90,16 +94,16 @@ TEST(CompositeCommands, EveryAdapterIsShownInTurnAndTheLastOneStays)
 {
     FakeMachine machine;
     machine.adapters = AdapterList{
-        AdapterRecord{.description = t("Realtek PCIe GbE"), .macAddress = t("00-E0-4C-68-00-01")},
-        AdapterRecord{.description = t("无线网卡"), .macAddress = t("3C-A9-F4-00-00-02")},
+        AdapterRecord{.description = cp936("Realtek PCIe GbE"), .macAddress = cp936("00-E0-4C-68-00-01")},
+        AdapterRecord{.description = cp936("无线网卡"), .macAddress = cp936("3C-A9-F4-00-00-02")},
     };
     RecordingBoxes boxes;
     commandGetAll(boxes, machine.queries());
 
     EXPECT_EQ(boxes.textsOf(Box::编辑框11),
-              (std::vector<Text>{t("网卡名称:Realtek PCIe GbE"), t("网卡名称:无线网卡")}));
+              (std::vector<Text>{cp936("网卡名称:Realtek PCIe GbE"), cp936("网卡名称:无线网卡")}));
     EXPECT_EQ(boxes.textsOf(Box::编辑框9),
-              (std::vector<Text>{t("MAC地址:00-E0-4C-68-00-01"), t("MAC地址:3C-A9-F4-00-00-02")}));
+              (std::vector<Text>{cp936("MAC地址:00-E0-4C-68-00-01"), cp936("MAC地址:3C-A9-F4-00-00-02")}));
     // Description and address of one adapter go out together, adapter by adapter.
     const auto& writes = boxes.writes();
     ASSERT_GE(writes.size(), 6u);
@@ -118,7 +122,7 @@ TEST(CompositeCommands, WithoutAdaptersTheAdapterBoxesAreNotWritten)
 
     EXPECT_TRUE(boxes.textsOf(Box::编辑框11).empty());
     EXPECT_TRUE(boxes.textsOf(Box::编辑框9).empty());
-    EXPECT_EQ(boxes.shownIn(Box::编辑框4), t("您的主机名:desk-7"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框4), cp936("您的主机名:desk-7"));
 }
 
 TEST(CompositeCommands, EmptyResultsShowTheirPrefixAlone)
@@ -131,11 +135,11 @@ TEST(CompositeCommands, EmptyResultsShowTheirPrefixAlone)
     RecordingBoxes boxes;
     commandGetAll(boxes, machine.queries());
 
-    EXPECT_EQ(boxes.shownIn(Box::编辑框1), t("你的外网IP地址是："));
-    EXPECT_EQ(boxes.shownIn(Box::编辑框11), t("网卡名称:"));
-    EXPECT_EQ(boxes.shownIn(Box::编辑框9), t("MAC地址:"));
-    EXPECT_EQ(boxes.shownIn(Box::编辑框4), t("您的主机名:"));
-    EXPECT_EQ(boxes.shownIn(Box::编辑框6), t("您的IP属地："));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框1), cp936("你的外网IP地址是："));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框11), cp936("网卡名称:"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框9), cp936("MAC地址:"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框4), cp936("您的主机名:"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框6), cp936("您的IP属地："));
 }
 
 /// Which local address 编辑框2 ends up with.
@@ -144,6 +148,8 @@ struct AddressCase {
     bool online;
     std::vector<const char*> addresses;
     const char* shown;
+
+    friend void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class LocalAddressPick : public ::testing::TestWithParam<AddressCase> {};
@@ -155,39 +161,40 @@ TEST_P(LocalAddressPick, ShowsTheWantedEntryOrThePrefixAloneAndCarriesOn)
     machine.online = row.online;
     machine.addresses = TextList{};
     for (const char* address : row.addresses)
-        machine.addresses.append(t(address));
+        machine.addresses.append(cp936(address));
     RecordingBoxes boxes;
     commandGetAll(boxes, machine.queries());
 
-    EXPECT_EQ(boxes.textsOf(Box::编辑框2), std::vector<Text>{t(row.shown)});
+    EXPECT_EQ(boxes.textsOf(Box::编辑框2), std::vector<Text>{cp936(row.shown)});
     // A list too short for the wanted entry does not end the command: the location
     // step still runs and fills its box.
-    EXPECT_EQ(boxes.shownIn(Box::编辑框6), t("您的IP属地：广东省深圳市 电信"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框6), cp936("您的IP属地：广东省深圳市 电信"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LocalAddressPick,
     ::testing::Values(
-        AddressCase{"NoDialUpTakesTheFirst", false, {"192.168.1.100", "10.0.0.5"}, "您的内网IP地址是:192.168.1.100"},
+        AddressCase{
+            "NoDialUpTakesTheFirst", false, {"192.168.1.100", "10.0.0.5"}, "您的内网IP地址是:192.168.1.100"},
         AddressCase{"DialUpTakesTheSecond", true, {"192.168.1.100", "10.0.0.5"}, "您的内网IP地址是:10.0.0.5"},
         AddressCase{"NoDialUpSingleAddress", false, {"192.168.1.100"}, "您的内网IP地址是:192.168.1.100"},
         AddressCase{"DialUpSingleAddressShowsPrefixAlone", true, {"192.168.1.100"}, "您的内网IP地址是:"},
         AddressCase{"NoDialUpNoAddressShowsPrefixAlone", false, {}, "您的内网IP地址是:"},
         AddressCase{"DialUpNoAddressShowsPrefixAlone", true, {}, "您的内网IP地址是:"}),
-    [](const ::testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST(CompositeCommands, BoxesWrittenBeforeAMissingAddressKeepTheirTexts)
 {
     FakeMachine machine;
     machine.online = true;
-    machine.addresses = TextList{t("10.8.0.2")};
+    machine.addresses = TextList{cp936("10.8.0.2")};
     RecordingBoxes boxes;
     commandLocalAndExternal(boxes, machine.queries());
 
-    EXPECT_EQ(boxes.shownIn(Box::编辑框1), t("你的外网IP地址是：203.0.113.7"));
-    EXPECT_EQ(boxes.shownIn(Box::编辑框11), t("网卡名称:Intel 82574L"));
-    EXPECT_EQ(boxes.shownIn(Box::编辑框4), t("您的主机名:desk-7"));
-    EXPECT_EQ(boxes.shownIn(Box::编辑框2), t("您的内网IP地址是:"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框1), cp936("你的外网IP地址是：203.0.113.7"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框11), cp936("网卡名称:Intel 82574L"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框4), cp936("您的主机名:desk-7"));
+    EXPECT_EQ(boxes.shownIn(Box::编辑框2), cp936("您的内网IP地址是:"));
 }
 
 } // namespace

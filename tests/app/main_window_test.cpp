@@ -7,6 +7,7 @@
 #include "app/qt/wrapping_button.h"
 #include "app/qt/qt_text.h"
 #include "offscreen_app.h"
+#include "support/test_text.h"
 #include "text/cp936.h"
 
 #include <QAction>
@@ -28,7 +29,8 @@
 namespace morvale {
 namespace {
 
-Text t(const char* utf8) { return utf8ToCp936(utf8); }
+using testing::cp936;
+
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 /// How long a window change may take to settle on the offscreen platform.
@@ -49,8 +51,8 @@ protected:
     void SetUp() override
     {
         testing::offscreenApplication();
-        window = std::make_unique<MainWindow>(recordingCommands(ran), t("where.example"), t("backup.example:8080"),
-                                              QImage());
+        window = std::make_unique<MainWindow>(recordingCommands(ran), cp936("where.example"),
+                                              cp936("backup.example:8080"), QImage());
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -75,7 +77,7 @@ protected:
 
 TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
 {
-    const auto table = controlTable(t("where.example"), t("backup.example:8080"));
+    const auto table = controlTable(cp936("where.example"), cp936("backup.example:8080"));
     ASSERT_EQ(table.size(), 16u);
     const QWidget* client = window->centralWidget();
     for (const ControlRow& row : table) {
@@ -276,11 +278,11 @@ TEST_F(MainWindowTest, SetBoxTextReplacesTheWholeTextOfOneBox)
     QTest::keyClicks(control("编辑框4"), "left alone");
     EXPECT_EQ(window->boxText(Box::编辑框2), q("typed by the user"));
 
-    window->setBoxText(Box::编辑框2, t("您的内网IP地址是:192.168.1.100"));
+    window->setBoxText(Box::编辑框2, cp936("您的内网IP地址是:192.168.1.100"));
     EXPECT_EQ(window->boxText(Box::编辑框2), q("您的内网IP地址是:192.168.1.100"));
     EXPECT_EQ(window->boxText(Box::编辑框4), q("left alone"));
 
-    window->setBoxText(Box::编辑框11, t("网卡名称:Intel"));
+    window->setBoxText(Box::编辑框11, cp936("网卡名称:Intel"));
     window->setBoxText(Box::编辑框11, Text());
     EXPECT_TRUE(window->boxText(Box::编辑框11).isEmpty());
 }
@@ -324,11 +326,15 @@ namespace {
 LocalQueries fixedMachine()
 {
     return LocalQueries{
-        .lookupExternalAddressPrimary = [] { return t("203.0.113.7"); },
-        .lookupLocationPrimary = [] { return t("广东省深圳市"); },
-        .queryAdapters = [] { return AdapterList{AdapterRecord{.description = t("eth0"), .macAddress = t("02-00-00-00-00-01")}}; },
-        .getHostName = [] { return t("desk-7"); },
-        .getLocalAddresses = [] { return TextList{t("192.168.1.100")}; },
+        .lookupExternalAddressPrimary = [] { return cp936("203.0.113.7"); },
+        .lookupLocationPrimary = [] { return cp936("广东省深圳市"); },
+        .queryAdapters =
+            [] {
+                return AdapterList{
+                    AdapterRecord{.description = cp936("eth0"), .macAddress = cp936("02-00-00-00-00-01")}};
+            },
+        .getHostName = [] { return cp936("desk-7"); },
+        .getLocalAddresses = [] { return TextList{cp936("192.168.1.100")}; },
         .isOnline = [] { return false; },
     };
 }

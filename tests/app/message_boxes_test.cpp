@@ -4,6 +4,7 @@
 #include "app/message_boxes.h"
 #include "app/qt/qt_text.h"
 #include "offscreen_app.h"
+#include "support/test_text.h"
 #include "text/cp936.h"
 
 #include <QMessageBox>
@@ -18,7 +19,7 @@
 namespace morvale {
 namespace {
 
-Text t(const char* utf8) { return utf8ToCp936(utf8); }
+using testing::cp936;
 
 /// Runs `inspect` on the first message box that shows up, then presses its OK. If
 /// no box comes, the waiting stops after a while so that the test fails, not hangs.
@@ -53,11 +54,11 @@ void whenABoxShows(std::function<void(QMessageBox&)> inspect)
 
 TEST(AboutBox, TextIsTheCopyNoteFollowedByTheAuthorship)
 {
-    const Text note = t("信息显示内容可以复制,");
+    const Text note = cp936("信息显示内容可以复制,");
     const Text text = aboutText();
     ASSERT_GT(text.length(), note.length());
     EXPECT_EQ(text.view().substr(0, note.view().size()), note.view());
-    EXPECT_EQ(aboutCaption(), t("信息："));
+    EXPECT_EQ(aboutCaption(), cp936("信息："));
 }
 
 TEST(AboutBox, OneOkNoIconNoOwnerAndTheWindowBlockedMeanwhile)

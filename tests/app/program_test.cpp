@@ -10,6 +10,7 @@
 #include "text/one_based_list.h"
 #include "text/runtime_fault.h"
 #include "text/services.h"
+#include "support/table_rows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +20,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +105,8 @@ struct NoDisplayCase {
     const char* name;
     const char* platform;  // nullptr: unset
     const char* display;   // nullptr: unset
+
+    friend void PrintTo(const NoDisplayCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ProgramWithoutDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
@@ -126,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgramWithoutDisplay,
                                            NoDisplayCase{"DisplayNobodyServes", nullptr, ":4711"},
                                            NoDisplayCase{"X11NamedButNoDisplay", "xcb", nullptr},
                                            NoDisplayCase{"WaylandWithoutCompositor", "wayland", nullptr}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testing::RowName());
 
 // The presenter of the next test, as a plain function: it tries the window while
 // the fault is being reported.

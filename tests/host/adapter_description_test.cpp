@@ -1,4 +1,5 @@
 #include "host/netlink/adapter_description.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ struct DescriptionCase {
     const char* expected;
 };
 
-class DescriptionTest : public testing::TestWithParam<DescriptionCase> {};
+class DescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(DescriptionTest, TakesTheMostSpecificSource)
 {
@@ -23,7 +24,7 @@ TEST_P(DescriptionTest, TakesTheMostSpecificSource)
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, DescriptionTest,
-    testing::Values(
+    ::testing::Values(
         DescriptionCase{"HardwareModelFirst",
                         {"Ethernet Connection I219-LM", "e1000e", "", "ether"},
                         "eno1",
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"LinkTypeLast", {"", "", "", "ppp"}, "ppp0", "ppp (ppp0)"},
         DescriptionCase{"NothingKnown", {"", "", "", ""}, "x", "network adapter (x)"},
         DescriptionCase{"NonAsciiNameKept", {"", "tun", "", ""}, "vpn\xC3\xA9", "tun (vpn\xC3\xA9)"}),
-    [](const testing::TestParamInfo<DescriptionCase>& row) { return row.param.name; });
+    testing::RowName());
 
 } // namespace
 } // namespace morvale

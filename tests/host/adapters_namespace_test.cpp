@@ -11,7 +11,7 @@
 namespace morvale {
 namespace {
 
-using test::Sandbox;
+using testing::Sandbox;
 
 /// One line per record, the fields in record order, for readable comparisons.
 std::string render(const AdapterList& list)

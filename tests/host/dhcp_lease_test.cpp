@@ -1,4 +1,5 @@
 #include "host/netlink/dhcp_lease.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ struct PickCase {
     const char* expected;
 };
 
-class PickLeaseServerTest : public testing::TestWithParam<PickCase> {};
+class PickLeaseServerTest : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(PickLeaseServerTest, TakesTheNewestMatchingRecord)
 {
@@ -79,31 +80,31 @@ TEST_P(PickLeaseServerTest, TakesTheNewestMatchingRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PickLeaseServerTest,
-    testing::Values(PickCase{"NewestWins",
-                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", "10.0.0.2"}},
-                             "eth0",
-                             "10.0.0.5",
-                             "10.0.0.2"},
-                    PickCase{"OtherInterfaceSkipped",
-                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth1", "10.0.0.5", "10.0.0.9"}},
-                             "eth0",
-                             "10.0.0.5",
-                             "10.0.0.1"},
-                    PickCase{"StaleAddressSkipped",
-                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.7", "10.0.0.9"}},
-                             "eth0",
-                             "10.0.0.5",
-                             "10.0.0.1"},
-                    PickCase{"RecordWithoutServerSkipped",
-                             {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", ""}},
-                             "eth0",
-                             "10.0.0.5",
-                             "10.0.0.1"},
-                    PickCase{
-                        "MissingFactsDoNotExclude", {{"", "", "10.0.0.1"}}, "eth0", "10.0.0.5", "10.0.0.1"},
-                    PickCase{"NoAddressOnTheInterface", {{"eth0", "10.0.0.5", "10.0.0.1"}}, "eth0", "", ""},
-                    PickCase{"NoRecords", {}, "eth0", "10.0.0.5", ""}),
-    [](const testing::TestParamInfo<PickCase>& row) { return row.param.name; });
+    ::testing::Values(PickCase{"NewestWins",
+                               {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", "10.0.0.2"}},
+                               "eth0",
+                               "10.0.0.5",
+                               "10.0.0.2"},
+                      PickCase{"OtherInterfaceSkipped",
+                               {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth1", "10.0.0.5", "10.0.0.9"}},
+                               "eth0",
+                               "10.0.0.5",
+                               "10.0.0.1"},
+                      PickCase{"StaleAddressSkipped",
+                               {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.7", "10.0.0.9"}},
+                               "eth0",
+                               "10.0.0.5",
+                               "10.0.0.1"},
+                      PickCase{"RecordWithoutServerSkipped",
+                               {{"eth0", "10.0.0.5", "10.0.0.1"}, {"eth0", "10.0.0.5", ""}},
+                               "eth0",
+                               "10.0.0.5",
+                               "10.0.0.1"},
+                      PickCase{
+                          "MissingFactsDoNotExclude", {{"", "", "10.0.0.1"}}, "eth0", "10.0.0.5", "10.0.0.1"},
+                      PickCase{"NoAddressOnTheInterface", {{"eth0", "10.0.0.5", "10.0.0.1"}}, "eth0", "", ""},
+                      PickCase{"NoRecords", {}, "eth0", "10.0.0.5", ""}),
+    testing::RowName());
 
 struct FindCase {
     friend void PrintTo(const FindCase& row, std::ostream* out) { *out << row.name; }
@@ -114,7 +115,7 @@ struct FindCase {
     const char* expected;
 };
 
-class FindDhcpServerTest : public testing::TestWithParam<FindCase> {};
+class FindDhcpServerTest : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindDhcpServerTest, ReadsTheClientsLeaseRecords)
 {
@@ -124,17 +125,17 @@ TEST_P(FindDhcpServerTest, ReadsTheClientsLeaseRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FindDhcpServerTest,
-    testing::Values(FindCase{"NetworkdLeaseByIndex", 7, "enp3s0", "192.168.50.23", "192.168.50.2"},
-                    FindCase{"NetworkdLeaseForAnotherAddress", 7, "enp3s0", "192.168.50.99", ""},
-                    FindCase{"NetworkManagerInternalClient", 3, "wlan0", "10.20.0.9", "10.20.0.1"},
-                    FindCase{"NetworkManagerNameEndIsNoMatch", 3, "lan0", "10.20.0.9", ""},
-                    FindCase{"NetworkManagerDhclient", 4, "eth1", "172.16.4.4", "172.16.4.1"},
-                    FindCase{"DhclientNewestLease", 5, "eth2", "192.168.9.11", "192.168.9.254"},
-                    FindCase{"DhclientEarlierLeaseOfEarlierAddress", 5, "eth2", "192.168.9.10",
-                             "192.168.9.1"},
-                    FindCase{"DhcpV6LeasesIgnored", 6, "eth3", "192.168.3.3", ""},
-                    FindCase{"UnknownInterface", 9, "eth9", "10.9.9.9", ""}),
-    [](const testing::TestParamInfo<FindCase>& row) { return row.param.name; });
+    ::testing::Values(FindCase{"NetworkdLeaseByIndex", 7, "enp3s0", "192.168.50.23", "192.168.50.2"},
+                      FindCase{"NetworkdLeaseForAnotherAddress", 7, "enp3s0", "192.168.50.99", ""},
+                      FindCase{"NetworkManagerInternalClient", 3, "wlan0", "10.20.0.9", "10.20.0.1"},
+                      FindCase{"NetworkManagerNameEndIsNoMatch", 3, "lan0", "10.20.0.9", ""},
+                      FindCase{"NetworkManagerDhclient", 4, "eth1", "172.16.4.4", "172.16.4.1"},
+                      FindCase{"DhclientNewestLease", 5, "eth2", "192.168.9.11", "192.168.9.254"},
+                      FindCase{"DhclientEarlierLeaseOfEarlierAddress", 5, "eth2", "192.168.9.10",
+                               "192.168.9.1"},
+                      FindCase{"DhcpV6LeasesIgnored", 6, "eth3", "192.168.3.3", ""},
+                      FindCase{"UnknownInterface", 9, "eth9", "10.9.9.9", ""}),
+    testing::RowName());
 
 TEST(FindDhcpServerTest, MissingRootGivesEmpty)
 {
@@ -144,7 +145,7 @@ TEST(FindDhcpServerTest, MissingRootGivesEmpty)
 TEST(FindDhcpServerTest, ReadsTheNewestEndOfAnOversizedDhclientFile)
 {
     // dhclient appends; a file of several megabytes still yields its newest lease.
-    const auto root = std::filesystem::path(testing::TempDir()) / "morvale-oversized-leases";
+    const auto root = std::filesystem::path(::testing::TempDir()) / "morvale-oversized-leases";
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "var/lib/dhcp");
     {
@@ -211,7 +212,7 @@ TEST(LeaseParsersTest, DamagedFilesGiveOnlyCanonicalAddresses)
             EXPECT_TRUE(emptyOrCanonicalIpv4(record.address)) << record.address;
             EXPECT_TRUE(emptyOrCanonicalIpv4(record.server)) << record.server;
         }
-        if (testing::Test::HasFailure())
+        if (::testing::Test::HasFailure())
             break;
     }
 }

@@ -1,4 +1,5 @@
 #include "host/netlink/dial_up_link.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct LinkCase {
     bool counts;
 };
 
-class DialUpLinkTest : public testing::TestWithParam<LinkCase> {};
+class DialUpLinkTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(DialUpLinkTest, DecidesWhetherTheLinkCounts)
 {
@@ -32,7 +33,7 @@ TEST_P(DialUpLinkTest, DecidesWhetherTheLinkCounts)
 
 INSTANTIATE_TEST_SUITE_P(
     Links, DialUpLinkTest,
-    testing::Values(
+    ::testing::Values(
         LinkCase{"PointToPointUpRunningWithAddress", kPointToPoint | kUp | kRunning | IFF_NOARP, true, true},
         LinkCase{"PointToPointWithoutCarrier", kPointToPoint | kUp, true, false},
         LinkCase{"PointToPointDown", kPointToPoint | kRunning, true, false},
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"LoopbackUpRunningWithAddress", IFF_LOOPBACK | kUp | kRunning, true, false},
         LinkCase{"LoopbackMarkedPointToPoint", IFF_LOOPBACK | kPointToPoint | kUp | kRunning, true, false},
         LinkCase{"NoFlagsAtAll", 0, false, false}),
-    [](const testing::TestParamInfo<LinkCase>& row) { return row.param.name; });
+    testing::RowName());
 
 constexpr unsigned kConnectedTun = kPointToPoint | kUp | kRunning | IFF_NOARP;
 constexpr unsigned kTunWithoutCarrier = kPointToPoint | kUp | IFF_NOARP;
@@ -67,7 +68,7 @@ struct SnapshotCase {
     bool connected;
 };
 
-class DialUpSnapshotTest : public testing::TestWithParam<SnapshotCase> {};
+class DialUpSnapshotTest : public ::testing::TestWithParam<SnapshotCase> {};
 
 TEST_P(DialUpSnapshotTest, FindsAConnectedDialUpLinkInTheSnapshot)
 {
@@ -79,7 +80,7 @@ TEST_P(DialUpSnapshotTest, FindsAConnectedDialUpLinkInTheSnapshot)
 
 INSTANTIATE_TEST_SUITE_P(
     Snapshots, DialUpSnapshotTest,
-    testing::Values(SnapshotCase{"NoLinksAtAll", {}, {}, false},
+    ::testing::Values(SnapshotCase{"NoLinksAtAll", {}, {}, false},
                     SnapshotCase{"EthernetWithAddressOnly",
                                  {link(2, "eth0", kEthernetUp)},
                                  {addressOn(2, "192.168.1.100")},
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {link(3, "tun0", kTunWithoutCarrier)},
                                  {addressOn(3, "10.8.0.2")},
                                  false}),
-    [](const testing::TestParamInfo<SnapshotCase>& row) { return row.param.name; });
+    testing::RowName());
 
 } // namespace
 } // namespace morvale

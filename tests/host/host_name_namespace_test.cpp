@@ -4,6 +4,7 @@
 #include "host/host_name.h"
 #include "host/local_addresses.h"
 #include "host/namespace_sandbox.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 namespace morvale {
 namespace {
 
-using test::Sandbox;
+using testing::Sandbox;
 
 /// Resolution from /etc/hosts alone: no DNS query can leave the namespace.
 constexpr const char* kFilesOnly = "hosts: files\n";
@@ -45,7 +46,7 @@ void useHostsFile(const Sandbox& box, const std::string& name, std::string hosts
     box.replaceFile("/etc/hosts", hosts);
 }
 
-class HostNameLengthTest : public testing::TestWithParam<std::size_t> {};
+class HostNameLengthTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(HostNameLengthTest, ReturnsTheWholeNameAndResolvesIt)
 {
@@ -62,8 +63,8 @@ TEST_P(HostNameLengthTest, ReturnsTheWholeNameAndResolvesIt)
     EXPECT_EQ(output, name + "\n10.4.0.1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, HostNameLengthTest, testing::Values(15, 16, 63, 64),
-                         [](const testing::TestParamInfo<std::size_t>& row) {
+INSTANTIATE_TEST_SUITE_P(Lengths, HostNameLengthTest, ::testing::Values(15, 16, 63, 64),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
                              return std::to_string(row.param) + "Bytes";
                          });
 
@@ -127,7 +128,7 @@ void lanAndConnectedTun(const Sandbox& box)
     box.waitForLinkFlags("tun0", IFF_UP | IFF_RUNNING);
 }
 
-class LocalAddressesTest : public testing::TestWithParam<AddressCase> {};
+class LocalAddressesTest : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(LocalAddressesTest, ListsTheAddressesOfTheHostName)
 {
@@ -146,7 +147,7 @@ const std::string kTwelve = twelveAddresses();
 
 INSTANTIATE_TEST_SUITE_P(
     HostsFiles, LocalAddressesTest,
-    testing::Values(
+    ::testing::Values(
         AddressCase{"TwoAddresses", "127.0.0.1 localhost\n10.1.0.5 NAME\n10.1.0.6 NAME\n", noLinks,
                     "10.1.0.5,10.1.0.6"},
         AddressCase{"RepeatedAddressKeepsBothEntries", "10.1.0.5 NAME\n10.1.0.5 other NAME\n10.1.0.6 NAME\n",
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "127.0.1.1"},
         AddressCase{"RealAddressAnswerWinsOverInterfaces", "10.1.0.5 NAME\n", addressedLinks, "10.1.0.5"},
         AddressCase{"NameNotInHosts", "127.0.0.1 localhost\n", addressedLinks, ""}),
-    [](const testing::TestParamInfo<AddressCase>& row) { return row.param.name; });
+    testing::RowName());
 
 TEST(HostNameThisMachineTest, MatchesTheKernelsNodeName)
 {

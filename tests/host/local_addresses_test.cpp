@@ -1,4 +1,5 @@
 #include "host/netlink/address_choice.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ struct LoopbackCase {
     bool loopbackOnly;
 };
 
-class LoopbackOnlyTest : public testing::TestWithParam<LoopbackCase> {};
+class LoopbackOnlyTest : public ::testing::TestWithParam<LoopbackCase> {};
 
 TEST_P(LoopbackOnlyTest, RecognisesAnAnswerOfLoopbackOnly)
 {
@@ -59,15 +60,15 @@ TEST_P(LoopbackOnlyTest, RecognisesAnAnswerOfLoopbackOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoopbackOnlyTest,
-                         testing::Values(LoopbackCase{"NoAnswer", {}, false},
-                                         LoopbackCase{"DebianHostsEntry", {"127.0.1.1"}, true},
-                                         LoopbackCase{
-                                             "WholeLoopbackBlock", {"127.0.0.1", "127.255.255.254"}, true},
-                                         LoopbackCase{"LoopbackThenReal", {"127.0.1.1", "10.0.0.5"}, false},
-                                         LoopbackCase{"RealOnly", {"10.0.0.5"}, false},
-                                         LoopbackCase{"JustAboveLoopback", {"128.0.0.1"}, false},
-                                         LoopbackCase{"JustBelowLoopback", {"126.255.255.255"}, false}),
-                         [](const testing::TestParamInfo<LoopbackCase>& row) { return row.param.name; });
+                         ::testing::Values(LoopbackCase{"NoAnswer", {}, false},
+                                           LoopbackCase{"DebianHostsEntry", {"127.0.1.1"}, true},
+                                           LoopbackCase{
+                                               "WholeLoopbackBlock", {"127.0.0.1", "127.255.255.254"}, true},
+                                           LoopbackCase{"LoopbackThenReal", {"127.0.1.1", "10.0.0.5"}, false},
+                                           LoopbackCase{"RealOnly", {"10.0.0.5"}, false},
+                                           LoopbackCase{"JustAboveLoopback", {"128.0.0.1"}, false},
+                                           LoopbackCase{"JustBelowLoopback", {"126.255.255.255"}, false}),
+                         testing::RowName());
 
 struct ChoiceCase {
     friend void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
@@ -78,7 +79,7 @@ struct ChoiceCase {
     bool interfacesAsked;
 };
 
-class ChooseLocalAddressesTest : public testing::TestWithParam<ChoiceCase> {};
+class ChooseLocalAddressesTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ChooseLocalAddressesTest, PicksTheListToShow)
 {
@@ -94,7 +95,7 @@ TEST_P(ChooseLocalAddressesTest, PicksTheListToShow)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseLocalAddressesTest,
-    testing::Values(
+    ::testing::Values(
         ChoiceCase{
             "ResolverOrderKept", {"10.0.0.9", "10.0.0.5"}, {"192.168.1.2"}, {"10.0.0.9", "10.0.0.5"}, false},
         ChoiceCase{"RepeatsKept",
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"127.0.1.1", "10.0.0.5"},
                    false},
         ChoiceCase{"NoAnswerGivesNothing", {}, {"192.168.1.2"}, {}, false}),
-    [](const testing::TestParamInfo<ChoiceCase>& row) { return row.param.name; });
+    testing::RowName());
 
 TEST(UpInterfaceAddressesTest, TakesUpNonLoopbackLinksInIndexOrderPrimaryFirst)
 {

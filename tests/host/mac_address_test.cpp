@@ -1,4 +1,5 @@
 #include "host/mac_address.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct MacCase {
     const char* expected;
 };
 
-class MacAddressTest : public testing::TestWithParam<MacCase> {};
+class MacAddressTest : public ::testing::TestWithParam<MacCase> {};
 
 TEST_P(MacAddressTest, FormatsSixUpperCasePairs)
 {
@@ -29,7 +30,7 @@ TEST_P(MacAddressTest, FormatsSixUpperCasePairs)
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, MacAddressTest,
-    testing::Values(
+    ::testing::Values(
         MacCase{"ZeroTenAndMax", {0x00, 0x0A, 0xFF, 0x00, 0x0A, 0xFF}, "00-0A-FF-00-0A-FF"},
         MacCase{"MixedDigits", {0x02, 0x1B, 0x2C, 0xA0, 0xBD, 0xEF}, "02-1B-2C-A0-BD-EF"},
         MacCase{"EightBytesShowFirstSix", {1, 2, 3, 4, 5, 6, 7, 8}, "01-02-03-04-05-06"},
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "80-00-02-08-FE-80"},
         MacCase{"FourBytesPadWithZero", {0xC0, 0xA8, 0x01, 0x64}, "C0-A8-01-64-00-00"},
         MacCase{"OneByte", {0xFF}, "FF-00-00-00-00-00"}, MacCase{"NoAddress", {}, "00-00-00-00-00-00"}),
-    [](const testing::TestParamInfo<MacCase>& row) { return row.param.name; });
+    testing::RowName());
 
 } // namespace
 } // namespace morvale

@@ -1,5 +1,7 @@
 #include "host/namespace_sandbox.h"
 
+#include "support/child_process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -23,10 +25,12 @@
 // Present in sanitizer builds only: lets the child check for leaks before _exit.
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
-namespace morvale::test {
+namespace morvale::testing {
 namespace {
 
 constexpr int kNamespaces = CLONE_NEWNET | CLONE_NEWUTS | CLONE_NEWNS;
+/// The sandboxed body's text comes back on this channel.
+constexpr int kReportChannel = 0;
 /// Long enough for the kernel's link watcher, which may defer a state change by a second.
 constexpr auto kLinkSettleLimit = std::chrono::seconds(10);
 constexpr auto kLinkPollInterval = std::chrono::milliseconds(10);
@@ -48,57 +52,17 @@ std::optional<std::string> enterNamespaces()
     return std::nullopt;
 }
 
-void writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-std::string readAll(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-/// The exit status of `pid`, retrying on signals.
-int waitFor(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
 std::optional<std::string> probe()
 {
     if (geteuid() != 0)
         return std::string("the test needs root to create namespaces");
     if (std::system((std::string(kToolPath) + " ip -V >/dev/null 2>&1").c_str()) != 0)
         return std::string("iproute2's `ip` command is missing");
-    const pid_t pid = fork();
-    if (pid < 0)
-        return errnoText("fork");
-    if (pid == 0) {
-        const auto error = enterNamespaces();
-        _exit(error ? 1 : 0);
-    }
-    const int status = waitFor(pid);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ChildProcess child([] { return enterNamespaces() ? 1 : 0; });
+    if (!child.started())
+        return child.startError();
+    const ChildEnd end = child.wait();
+    if (!end.exited || end.exitStatus != 0)
         return std::string("unshare of network, UTS and mount namespaces failed");
     return std::nullopt;
 }
@@ -213,50 +177,43 @@ SandboxOutcome runInSandbox(const std::function<std::string(const Sandbox&)>& bo
         return {false, errnoText("mkdtemp")};
     const std::filesystem::path scratch = scratchTemplate;
 
-    int channel[2];
-    if (pipe2(channel, O_CLOEXEC) != 0) {
-        rmdir(scratch.c_str());
-        return {false, errnoText("pipe")};
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        rmdir(scratch.c_str());
-        return {false, errnoText("fork")};
-    }
-    if (pid == 0) {
-        close(channel[0]);
-        prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlive a test runner that died
-        std::string report;
-        int status = 0;
-        try {
-            if (const auto error = enterNamespaces())
-                throw SandboxSetupError(*error);
-            if (mount("morvale-scratch", scratch.c_str(), "tmpfs", 0, "mode=0700") != 0)
-                throw SandboxSetupError(errnoText("mounting the scratch tmpfs"));
-            // /sys is mounted for the old network namespace; a fresh one shows ours.
-            mount("sysfs", "/sys", "sysfs", 0, nullptr);
-            report = body(Sandbox(scratch));
-            if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check() != 0) {
-                report = "leaks found in the sandbox (see the sanitizer report); output: " + report;
+    ChildProcess child(
+        [&] {
+            prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlive a test runner that died
+            std::string report;
+            int status = 0;
+            try {
+                if (const auto error = enterNamespaces())
+                    throw SandboxSetupError(*error);
+                if (mount("morvale-scratch", scratch.c_str(), "tmpfs", 0, "mode=0700") != 0)
+                    throw SandboxSetupError(errnoText("mounting the scratch tmpfs"));
+                // /sys is mounted for the old network namespace; a fresh one shows ours.
+                mount("sysfs", "/sys", "sysfs", 0, nullptr);
+                report = body(Sandbox(scratch));
+                if (__lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check() != 0) {
+                    report = "leaks found in the sandbox (see the sanitizer report); output: " + report;
+                    status = 1;
+                }
+            } catch (const std::exception& error) {
+                report = std::string("sandbox setup failed: ") + error.what();
                 status = 1;
             }
-        } catch (const std::exception& error) {
-            report = std::string("sandbox setup failed: ") + error.what();
-            status = 1;
-        }
-        writeAll(channel[1], report);
-        _exit(status);
+            sendToParent(kReportChannel, report);
+            return status;
+        },
+        kReportChannel + 1);
+    if (!child.started()) {
+        rmdir(scratch.c_str());
+        return {false, child.startError()};
     }
-    close(channel[1]);
-    std::string output = readAll(channel[0]);
-    close(channel[0]);
-    const int status = waitFor(pid);
+    const ChildEnd end = child.wait();
     rmdir(scratch.c_str());
-    if (WIFSIGNALED(status))
-        return {false, "sandbox child ended by signal " + std::to_string(WTERMSIG(status)) + "; " + output};
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, output};
+    const std::string& output = child.received(kReportChannel);
+    if (end.hung)
+        return {false, "sandbox child did not end in time; " + output};
+    if (!end.exited)
+        return {false, "sandbox child ended by signal " + std::to_string(end.signal) + "; " + output};
+    return {end.exitStatus == 0, output};
 }
 
-} // namespace morvale::test
+} // namespace morvale::testing

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace morvale::test {
+namespace morvale::testing {
 
 /// Why this process cannot make the namespaces (not root, no unshare, no `ip`),
 /// or nothing when it can. Probed once per process.
@@ -64,19 +64,19 @@ struct SandboxOutcome {
 /// returns the text that it returned.
 SandboxOutcome runInSandbox(const std::function<std::string(const Sandbox&)>& body);
 
-} // namespace morvale::test
+} // namespace morvale::testing
 
 /// Skips the current test, with the reason, where namespaces cannot be made.
 #define MORVALE_SKIP_WITHOUT_NAMESPACES()                                                                    \
     do {                                                                                                     \
-        if (const auto reason = ::morvale::test::namespaceUnavailableReason())                               \
+        if (const auto reason = ::morvale::testing::namespaceUnavailableReason())                            \
             GTEST_SKIP() << "network namespaces unavailable: " << *reason;                                   \
     } while (false)
 
 /// Runs `body` in a sandbox and yields its text, failing the test when it did not finish.
 #define MORVALE_SANDBOX_OUTPUT(body)                                                                         \
     ([&]() {                                                                                                 \
-        const auto outcome = ::morvale::test::runInSandbox(body);                                            \
+        const auto outcome = ::morvale::testing::runInSandbox(body);                                         \
         EXPECT_TRUE(outcome.ok) << outcome.output;                                                           \
         return outcome.output;                                                                               \
     }())

@@ -1,4 +1,5 @@
 #include "host/netlink/network_snapshot.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ struct MaskCase {
     const char* expected;
 };
 
-class NetmaskTest : public testing::TestWithParam<MaskCase> {};
+class NetmaskTest : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(NetmaskTest, WritesDottedDecimal)
 {
@@ -22,14 +23,14 @@ TEST_P(NetmaskTest, WritesDottedDecimal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefixes, NetmaskTest,
-                         testing::Values(MaskCase{"Zero", 0, "0.0.0.0"}, MaskCase{"Eight", 8, "255.0.0.0"},
-                                         MaskCase{"Twenty", 20, "255.255.240.0"},
-                                         MaskCase{"TwentyFour", 24, "255.255.255.0"},
-                                         MaskCase{"ThirtyOne", 31, "255.255.255.254"},
-                                         MaskCase{"Host", 32, "255.255.255.255"},
-                                         MaskCase{"BeyondHostClamps", 33, "255.255.255.255"},
-                                         MaskCase{"NegativeClamps", -1, "0.0.0.0"}),
-                         [](const testing::TestParamInfo<MaskCase>& row) { return row.param.name; });
+                         ::testing::Values(MaskCase{"Zero", 0, "0.0.0.0"}, MaskCase{"Eight", 8, "255.0.0.0"},
+                                           MaskCase{"Twenty", 20, "255.255.240.0"},
+                                           MaskCase{"TwentyFour", 24, "255.255.255.0"},
+                                           MaskCase{"ThirtyOne", 31, "255.255.255.254"},
+                                           MaskCase{"Host", 32, "255.255.255.255"},
+                                           MaskCase{"BeyondHostClamps", 33, "255.255.255.255"},
+                                           MaskCase{"NegativeClamps", -1, "0.0.0.0"}),
+                         testing::RowName());
 
 TEST(DottedDecimalTest, WritesTheFourBytesInNetworkOrder)
 {

@@ -2,6 +2,7 @@
 
 #include "host/namespace_sandbox.h"
 #include "host/online.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace morvale {
 namespace {
 
-using test::Sandbox;
+using testing::Sandbox;
 
 /// A tun-mode link with a point-to-point IPv4 address, optionally up.
 void makeTunLink(const Sandbox& box, bool up, bool withAddress)
@@ -55,7 +56,7 @@ struct OnlineCase {
     bool online;
 };
 
-class OnlineNamespaceTest : public testing::TestWithParam<OnlineCase> {};
+class OnlineNamespaceTest : public ::testing::TestWithParam<OnlineCase> {};
 
 TEST_P(OnlineNamespaceTest, ReadsTheKernelsLinks)
 {
@@ -70,7 +71,7 @@ TEST_P(OnlineNamespaceTest, ReadsTheKernelsLinks)
 
 INSTANTIATE_TEST_SUITE_P(
     Links, OnlineNamespaceTest,
-    testing::Values(OnlineCase{"NothingButLoopback", [](const Sandbox& box) { box.run("ip link set lo up"); },
+    ::testing::Values(OnlineCase{"NothingButLoopback", [](const Sandbox& box) { box.run("ip link set lo up"); },
                                false},
                     OnlineCase{"TunUpWithAddressButNoCarrier",
                                [](const Sandbox& box) { makeTunLink(box, true, true); }, false},
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    holdTun(box);
                                },
                                true}),
-    [](const testing::TestParamInfo<OnlineCase>& row) { return row.param.name; });
+    testing::RowName());
 
 } // namespace
 } // namespace morvale

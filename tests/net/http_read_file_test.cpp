@@ -1,6 +1,7 @@
 #include "net/http_read_file.h"
 #include "net/internet_client.h"
 #include "support/http_test_server.h"
+#include "support/table_rows.h"
 #include "text/services.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +117,7 @@ const TargetCase kTargetCases[] = {
     {"QuotesInPathRaw", "/a'b\"c<d>/e", "GET /a'b\"c<d>/e HTTP/1.0"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, RequestTargetTest, ::testing::ValuesIn(kTargetCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, RequestTargetTest, ::testing::ValuesIn(kTargetCases), testing::RowName());
 
 TEST_F(HttpReadFileTest, ConnectsToTheExplicitPort)
 {
@@ -174,8 +174,7 @@ const NothingSentCase kNothingSentCases[] = {
     {"LineBreakInTarget", "http://127.0.0.1:PORT/a?b=1\r\nX-Injected: yes"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, NothingSentTest, ::testing::ValuesIn(kNothingSentCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, NothingSentTest, ::testing::ValuesIn(kNothingSentCases), testing::RowName());
 
 TEST_F(HttpReadFileTest, PartsAtTheirLimitsAreSent)
 {
@@ -237,12 +236,6 @@ void PrintTo(const BodyCase& row, std::ostream* out)
     *out << row.name;
 }
 
-ScriptedResponse with(ScriptedResponse response, void (*change)(ScriptedResponse&))
-{
-    change(response);
-    return response;
-}
-
 std::string pattern(std::size_t size)
 {
     std::string text;
@@ -260,104 +253,35 @@ TEST_P(ResponseBodyTest, ReturnsTheBodyThatArrived)
     EXPECT_EQ(bytesOf(fetch("/page")), GetParam().expected);
 }
 
+ScriptedResponse ok(std::string body)
+{
+    return ScriptedResponse::ok(std::move(body));
+}
+
 const BodyCase kBodyCases[] = {
-    {"NotFoundBody",
-     with(ScriptedResponse::ok("<html>missing</html>"),
-          [](ScriptedResponse& r) {
-              r.status = 404;
-              r.reason = "Not Found";
-          }),
-     "<html>missing</html>"},
-    {"ServerErrorBody",
-     with(ScriptedResponse::ok("<html>broken</html>"),
-          [](ScriptedResponse& r) {
-              r.status = 500;
-              r.reason = "Internal Server Error";
-          }),
+    {"NotFoundBody", ok("<html>missing</html>").withStatus(404, "Not Found"), "<html>missing</html>"},
+    {"ServerErrorBody", ok("<html>broken</html>").withStatus(500, "Internal Server Error"),
      "<html>broken</html>"},
-    {"ZeroContentLength", ScriptedResponse::ok(""), ""},
-    {"ZeroBytesKept", ScriptedResponse::ok(std::string("ab\0cd\0\0e", 8)), std::string("ab\0cd\0\0e", 8)},
-    {"NoContentLength",
-     with(ScriptedResponse::ok(pattern(30000)), [](ScriptedResponse& r) { r.contentLength = false; }),
-     pattern(30000)},
-    {"LongerThanLargestChunk", ScriptedResponse::ok(pattern(300000)), pattern(300000)},
-    {"Chunked",
-     with(ScriptedResponse::ok(pattern(25000)),
-          [](ScriptedResponse& r) {
-              r.chunked = true;
-              r.chunkBytes = 1000;
-          }),
-     pattern(25000)},
-    {"ContentLengthTooLongToRead",
-     with(ScriptedResponse::ok("body"),
-          [](ScriptedResponse& r) {
-              r.contentLength = false;
-              r.headers.emplace_back("Content-Length", std::string(40, '0') + "4");
-          }),
-     "body"},
-    {"KeptOpenAfterAnnouncedLength",
-     with(ScriptedResponse::ok("0123456789"),
-          [](ScriptedResponse& r) {
-              r.ending = ResponseEnding::Stall;
-              r.cutAfter = 10;
-          }),
+    {"ZeroContentLength", ok(""), ""},
+    {"ZeroBytesKept", ok(std::string("ab\0cd\0\0e", 8)), std::string("ab\0cd\0\0e", 8)},
+    {"NoContentLength", ok(pattern(30000)).withoutContentLength(), pattern(30000)},
+    {"LongerThanLargestChunk", ok(pattern(300000)), pattern(300000)},
+    {"Chunked", ok(pattern(25000)).chunkedBy(1000), pattern(25000)},
+    {"ContentLengthTooLongToRead", ok("body").withContentLength(std::string(40, '0') + "4"), "body"},
+    {"KeptOpenAfterAnnouncedLength", ok("0123456789").endingAs(ResponseEnding::Stall, 10), "0123456789"},
+    {"ChunkedWinsOverLength", ok("0123456789").chunkedBy(4).withHeader("Content-Length", "2"), "0123456789"},
+    {"ContentLengthNotANumber", ok("whole body").withContentLength("abc"), "whole body"},
+    {"NegativeContentLength", ok("whole body").withContentLength("-5"), "whole body"},
+    {"ContentLengthEndsTheBody", ok("whole body").withContentLength("3"), "who"},
+    {"BrokenMidBodyWithLength", ok("0123456789abcdef").endingAs(ResponseEnding::CloseMidBody, 10),
      "0123456789"},
-    {"ChunkedWinsOverLength",
-     with(ScriptedResponse::ok("0123456789"),
-          [](ScriptedResponse& r) {
-              r.chunked = true;
-              r.chunkBytes = 4;
-              r.headers.emplace_back("Content-Length", "2");
-          }),
-     "0123456789"},
-    {"ContentLengthNotANumber",
-     with(ScriptedResponse::ok("whole body"),
-          [](ScriptedResponse& r) {
-              r.contentLength = false;
-              r.headers.emplace_back("Content-Length", "abc");
-          }),
-     "whole body"},
-    {"NegativeContentLength",
-     with(ScriptedResponse::ok("whole body"),
-          [](ScriptedResponse& r) {
-              r.contentLength = false;
-              r.headers.emplace_back("Content-Length", "-5");
-          }),
-     "whole body"},
-    {"ContentLengthEndsTheBody",
-     with(ScriptedResponse::ok("whole body"),
-          [](ScriptedResponse& r) {
-              r.contentLength = false;
-              r.headers.emplace_back("Content-Length", "3");
-          }),
-     "who"},
-    {"BrokenMidBodyWithLength",
-     with(ScriptedResponse::ok("0123456789abcdef"),
-          [](ScriptedResponse& r) {
-              r.ending = ResponseEnding::CloseMidBody;
-              r.cutAfter = 10;
-          }),
-     "0123456789"},
+    // Three whole chunks of "4\r\n", 4 bytes and "\r\n" arrive.
     {"BrokenMidChunkedBody",
-     with(ScriptedResponse::ok("0123456789abcdef"),
-          [](ScriptedResponse& r) {
-              r.chunked = true;
-              r.chunkBytes = 4;
-              r.ending = ResponseEnding::CloseMidBody;
-              r.cutAfter = 3 * 9; // three whole chunks of "4\r\n" + 4 bytes + "\r\n"
-          }),
-     "0123456789ab"},
-    {"BrokenBeforeBody",
-     with(ScriptedResponse::ok("never"),
-          [](ScriptedResponse& r) {
-              r.ending = ResponseEnding::CloseMidBody;
-              r.cutAfter = 0;
-          }),
-     ""},
+     ok("0123456789abcdef").chunkedBy(4).endingAs(ResponseEnding::CloseMidBody, 3 * 9), "0123456789ab"},
+    {"BrokenBeforeBody", ok("never").endingAs(ResponseEnding::CloseMidBody, 0), ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ResponseBodyTest, ::testing::ValuesIn(kBodyCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ResponseBodyTest, ::testing::ValuesIn(kBodyCases), testing::RowName());
 
 TEST_F(HttpReadFileTest, FollowsRedirects)
 {

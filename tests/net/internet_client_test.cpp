@@ -1,6 +1,7 @@
 #include "net/http_read_file.h"
 #include "net/internet_client.h"
 #include "net/network_services.h"
+#include "support/child_process.h"
 #include "support/http_test_server.h"
 #include "text/services.h"
 
@@ -11,7 +12,6 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -86,16 +86,9 @@ TEST_F(InternetClientTest, ReleasingServicesClosesTheClient)
 // but a downed loopback device exists, and returns the child's exit status.
 int inEmptyNetworkNamespace(int (*body)())
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNET) != 0)
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    testing::ChildProcess child([body] { return ::unshare(CLONE_NEWNET) != 0 ? 100 : body(); });
+    const testing::ChildEnd end = child.wait();
+    return end.exited ? end.exitStatus : -1;
 }
 
 TEST(HttpReadFileNamespaceTest, UnresolvableNameGivesEmpty)

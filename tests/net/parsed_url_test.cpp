@@ -1,4 +1,5 @@
 #include "net/curl/parsed_url.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,7 @@ std::vector<SplitCase> splitCases()
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlSplitTest, ::testing::ValuesIn(splitCases()),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlSplitTest, ::testing::ValuesIn(splitCases()), testing::RowName());
 
 struct RefusedCase {
     const char* name;
@@ -120,8 +120,7 @@ const RefusedCase kRefusedCases[] = {
     {"PasswordOverLimit", "http://u:" + std::string(129, 'p') + "@h/"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlRefusedTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlRefusedTest, ::testing::ValuesIn(kRefusedCases), testing::RowName());
 
 TEST(ParseUrlTest, RequestUrlHasNoFragment)
 {

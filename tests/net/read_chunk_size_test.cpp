@@ -1,4 +1,5 @@
 #include "net/read_chunk_size.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,7 @@ const ChunkCase kChunkCases[] = {
     {"TextTooLongForBuffer", std::string(29, '0') + "123", 10240},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReadChunkSizeTest, ::testing::ValuesIn(kChunkCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ReadChunkSizeTest, ::testing::ValuesIn(kChunkCases), testing::RowName());
 
 } // namespace
 } // namespace morvale

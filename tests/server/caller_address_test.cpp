@@ -1,7 +1,9 @@
 #include "caller_address.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ struct CallerCase {
     const char* forwardedFor;
     std::vector<std::string> realIps; // one entry per X-Real-IP field
     const char* caller;
+
+    friend void PrintTo(const CallerCase& row, std::ostream* out) { *out << row.name; }
 };
 
 TrustedProxies proxies()
@@ -100,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"6.6.6.6", "203.0.113.9"},
                    "203.0.113.5"},
         CallerCase{"TwoRealIpFieldsAloneGiveThePeer", "127.0.0.1", "", {"6.6.6.6", "6.6.6.6"}, "127.0.0.1"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST(CallerAddress, NoTrustedProxiesMeansHeadersNeverCount)
 {

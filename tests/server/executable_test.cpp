@@ -3,21 +3,20 @@
 #include "raw_http.h"
 #include "region_database_image.h"
 
+#include "support/child_process.h"
+#include "support/table_rows.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,95 +32,60 @@ using testing::statusOf;
 // milliseconds, so this only bounds a hang.
 constexpr int kWaitSeconds = 20;
 
-// A started morvale-lookupd with pipes on its standard output and error.
+// A started morvale-lookupd with its standard output and error on two channels.
 class Program {
 public:
     explicit Program(const std::vector<std::string>& arguments)
+        : m_child(
+              [arguments] {
+                  ::dup2(testing::channelDescriptor(kOut), STDOUT_FILENO);
+                  ::dup2(testing::channelDescriptor(kErr), STDERR_FILENO);
+                  std::vector<char*> argv;
+                  argv.push_back(const_cast<char*>(LOOKUPD_EXECUTABLE));
+                  for (const auto& argument : arguments)
+                      argv.push_back(const_cast<char*>(argument.c_str()));
+                  argv.push_back(nullptr);
+                  ::execv(LOOKUPD_EXECUTABLE, argv.data());
+                  return kNotExecuted;
+              },
+              kChannels)
     {
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::dup2(err[1], 2);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(LOOKUPD_EXECUTABLE));
-            for (const auto& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(LOOKUPD_EXECUTABLE, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        ::close(err[1]);
-        m_out = out[0];
-        m_err = err[0];
-    }
-
-    ~Program()
-    {
-        if (m_pid > 0 && !m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-        if (m_err >= 0)
-            ::close(m_err);
     }
 
     /// Reads standard output up to the first newline.
     std::string firstLine()
     {
-        std::string line;
-        char c;
-        while (line.find('\n') == std::string::npos && readable(m_out) && ::read(m_out, &c, 1) == 1)
-            line += c;
-        return line;
+        m_child.readUntil(kOut, "\n", kWait);
+        const std::string& out = m_child.received(kOut);
+        const std::size_t end = out.find('\n');
+        return end == std::string::npos ? out : out.substr(0, end + 1);
     }
 
     /// Waits for the exit (bounded) and returns its status, or -1 for a signal
     /// or a hang.
     int wait()
     {
-        for (int tick = 0; tick < kWaitSeconds * 10; ++tick) {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_reaped = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(100 * 1000);
-        }
-        return -1;
+        const testing::ChildEnd end = m_child.wait(kWait);
+        return end.exited ? end.exitStatus : -1;
     }
 
+    /// Everything the program wrote on its standard error or output, once it has ended.
     std::string drain(bool error)
     {
-        const int fd = error ? m_err : m_out;
-        std::string all;
-        char buffer[4096];
-        ssize_t got;
-        while (readable(fd) && (got = ::read(fd, buffer, sizeof buffer)) > 0)
-            all.append(buffer, static_cast<std::size_t>(got));
-        return all;
+        m_child.wait(kWait);
+        return m_child.received(error ? kErr : kOut);
     }
 
-    void signal(int number) { ::kill(m_pid, number); }
+    /// Asks the program to stop, as systemd does.
+    void terminate() { m_child.terminate(); }
 
 private:
-    static bool readable(int fd)
-    {
-        pollfd entry{fd, POLLIN, 0};
-        return ::poll(&entry, 1, kWaitSeconds * 1000) > 0;
-    }
+    enum Channel : int { kOut, kErr, kChannels };
+    /// The status of a child that could not start the program, as a shell gives it.
+    static constexpr int kNotExecuted = 127;
+    static constexpr std::chrono::milliseconds kWait{kWaitSeconds * 1000};
 
-    pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
-    bool m_reaped = false;
+    testing::ChildProcess m_child;
 };
 
 struct ExitCase {
@@ -130,6 +94,8 @@ struct ExitCase {
     int status;
     const char* stdoutMentions;
     const char* stderrMentions;
+
+    friend void PrintTo(const ExitCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ProgramExits : public ::testing::TestWithParam<ExitCase> {};
@@ -161,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"DatabaseIsADirectory", {"--ip2region", "/"}, 2, "", "cannot use the ip2region database"},
         ExitCase{"DatabaseIsNotADatabase", {"--ip2region", LOOKUPD_EXECUTABLE}, 2, "", "not an ip2region database"},
         ExitCase{"AddressNotLocal", {"--listen", "192.0.2.1:8600"}, 1, "", "cannot listen on 192.0.2.1"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
 {
@@ -180,7 +146,7 @@ TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
     EXPECT_NE(bodyOf(response).find("1.2.3.9"), std::string::npos);
     EXPECT_NE(bodyOf(response).find(utf8ToCp936("中国广东省深圳市 电信").view()), std::string::npos);
 
-    program.signal(SIGTERM);
+    program.terminate();
     EXPECT_EQ(program.wait(), 0);
     // Nothing about the request was logged.
     EXPECT_EQ(program.drain(true).find("1.2.3.9"), std::string::npos);
@@ -218,7 +184,7 @@ TEST(Program, CountsConnectionsThatEndEarlyInsteadOfALineEach)
         EXPECT_TRUE(connection->closedWithin(kWaitSeconds));
     EXPECT_EQ(statusOf(sendAndRead(port, "GET / HTTP/1.0\r\n\r\n")), 200);
 
-    program.signal(SIGTERM);
+    program.terminate();
     EXPECT_EQ(program.wait(), 0);
     const std::string err = program.drain(true);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

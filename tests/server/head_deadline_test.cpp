@@ -4,8 +4,11 @@
 // connections hold every slot of an exposed instance.
 
 #include "live_server.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <chrono>
 #include <string>
@@ -39,6 +42,8 @@ struct TrickleCase {
     // Sent at once; then the trickle follows, a byte at a time, never ending.
     const char* start;
     char trickled;
+
+    friend void PrintTo(const TrickleCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class LiveServerTrickled : public LiveServer, public ::testing::WithParamInterface<TrickleCase> {};
@@ -68,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrickleCase{"RequestLine", "GET /", 'a'},
                       TrickleCase{"RefusedBody",
                                   "POST / HTTP/1.1\r\nHost: lookup\r\nContent-Length: 1000\r\n\r\n", 'b'}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST_F(LiveServer, ClosesAConnectionThatNeverSendsAHead)
 {

@@ -1,6 +1,9 @@
 #include "ip_address.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,6 +17,8 @@ struct ParseCase {
     bool valid;
     const char* shown; // formatIpAddress of the result
     bool isV6;
+
+    friend void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ParseIpAddress : public ::testing::TestWithParam<ParseCase> {};
@@ -37,16 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"Ipv6Compressed", "2001:db8:0:0:0:0:0:1", true, "2001:db8::1", true},
                       ParseCase{"Ipv4MappedBecomesIpv4", "::ffff:192.0.2.33", true, "192.0.2.33", false},
                       ParseCase{"Ipv4MappedHexBecomesIpv4", "::ffff:c000:221", true, "192.0.2.33", false},
-                      ParseCase{"Empty", "", false, "", false},
-                      ParseCase{"Blanks", "   ", false, "", false},
+                      ParseCase{"Empty", "", false, "", false}, ParseCase{"Blanks", "   ", false, "", false},
                       ParseCase{"WithPort", "192.0.2.1:80", false, "", false},
                       ParseCase{"Bracketed", "[::1]", false, "", false},
                       ParseCase{"OctetTooLarge", "256.1.1.1", false, "", false},
                       ParseCase{"ThreeOctets", "10.1.1", false, "", false},
                       ParseCase{"HostName", "unknown", false, "", false},
                       ParseCase{"ZoneId", "fe80::1%eth0", false, "", false},
-                      ParseCase{"TooLong", "1111:2222:3333:4444:5555:6666:7777:8888:9999:aaaa", false, "", false}),
-    [](const auto& row) { return std::string(row.param.name); });
+                      ParseCase{"TooLong", "1111:2222:3333:4444:5555:6666:7777:8888:9999:aaaa", false, "",
+                                false}),
+    testing::RowName());
 
 TEST(ParseIpAddress, StopsAtNulInsideView)
 {
@@ -80,6 +85,8 @@ struct RangeCase {
     const char* range;
     const char* address;
     bool contains;
+
+    friend void PrintTo(const RangeCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class AddressRangeContains : public ::testing::TestWithParam<RangeCase> {};
@@ -110,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"Ipv6OddPrefix", "fe80::/10", "febf::1", true},
                       RangeCase{"Ipv6OddPrefixOutside", "fe80::/10", "fec0::1", false},
                       RangeCase{"MappedAddressInIpv4Range", "127.0.0.0/8", "::ffff:127.0.0.1", true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST(ParseAddressRange, RejectsMalformedRanges)
 {

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <string>
 
-namespace morvale::lookupd::testing {
+namespace morvale::testing {
 
 /// Fixture: call start() with the settings a test needs (address and port are
 /// chosen here); the server serves the sample database.
 class LiveServer : public ::testing::Test {
 protected:
-    void start(ServerSettings settings = {})
+    void start(lookupd::ServerSettings settings = {})
     {
         settings.listenAddress = "127.0.0.1";
         settings.port = 0;
@@ -43,8 +43,8 @@ protected:
         EXPECT_NE(bodyOf(response).find("127.0.0.1"), std::string::npos);
     }
 
-    LookupServer m_server;
+    lookupd::LookupServer m_server;
     std::uint16_t m_port = 0;
 };
 
-} // namespace morvale::lookupd::testing
+} // namespace morvale::testing

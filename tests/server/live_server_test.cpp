@@ -2,9 +2,13 @@
 
 #include "live_server.h"
 
+#include "support/table_rows.h"
+#include "support/test_text.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +20,8 @@ namespace morvale::lookupd {
 namespace {
 
 using testing::bodyOf;
+using testing::bytesOf;
+using testing::cp936;
 using testing::headerOf;
 using testing::LiveServer;
 using testing::RawConnection;
@@ -26,11 +32,6 @@ using testing::statusOf;
 constexpr int kIdleConnections = 2000;
 // Source addresses they come from, so the per-address limit is not what stops them.
 constexpr int kIdleSources = 100;
-
-std::string cp936(const char* utf8)
-{
-    return std::string(utf8ToCp936(utf8).view());
-}
 
 // Makes sure this process may hold `wanted` descriptors (both ends of every
 // loopback connection live in it).
@@ -58,7 +59,7 @@ TEST_F(LiveServer, ServesEachPageInCodePage936)
         const std::string body = bodyOf(response);
         EXPECT_EQ(headerOf(response, "Content-Length"), std::to_string(body.size())) << target;
         EXPECT_NE(body.find("127.0.0.1"), std::string::npos) << target;
-        EXPECT_NE(body.find(cp936("本机地址")), std::string::npos) << target;
+        EXPECT_NE(body.find(cp936("本机地址").view()), std::string::npos) << target;
     }
 }
 
@@ -96,6 +97,8 @@ struct AbsoluteFormCase {
     const char* name;
     const char* target;
     const char* pageMark; // text only the page of the target's path holds
+
+    friend void PrintTo(const AbsoluteFormCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class LiveServerAbsoluteForm : public LiveServer, public ::testing::WithParamInterface<AbsoluteFormCase> {};
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "HTTPS://lookup/templates/ipv6man/?id='ipv6'/></iframe>",
                                        "var ipaddress = '127.0.0.1'"},
                       AbsoluteFormCase{"NoPathMeansTheRoot", "http://lookup", "</td><td>127.0.0.1</td>"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST_F(LiveServer, KeepsAnHttp11ConnectionForSeveralRequests)
 {
@@ -139,6 +142,8 @@ struct RefusalCase {
     const char* name;
     std::string request;
     int status; // 0: either an error answer (4xx, 5xx) or a plain close, never a page
+
+    friend void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class LiveServerRefuses : public LiveServer, public ::testing::WithParamInterface<RefusalCase> {};
@@ -198,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\xff\xfe\r\n\r\n", 17), 0},
         RefusalCase{"NotHttp", "HELLO\r\n\r\n", 0},
         RefusalCase{"BareNewlinesAndJunkVersion", "GET / HTTP/9.9\n\n", 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST_F(LiveServer, NulInTheRequestTargetEndsThePath)
 {
@@ -305,6 +310,8 @@ struct ForwardCase {
     std::string headers;
     const char* address;
     const char* place; // UTF-8
+
+    friend void PrintTo(const ForwardCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class LiveServerForwarding : public LiveServer, public ::testing::WithParamInterface<ForwardCase> {};
@@ -316,9 +323,9 @@ TEST_P(LiveServerForwarding, ShowsTheCaller)
     start(settings);
     const auto& c = GetParam();
     const std::string body = bodyOf(get("/ip/index.asp", c.headers, c.source));
-    const std::string expected = cp936("<span class=\"i\">") + c.address + "</span>";
+    const std::string expected = bytesOf(cp936("<span class=\"i\">")) + c.address + "</span>";
     EXPECT_NE(body.find(expected), std::string::npos) << body;
-    EXPECT_NE(body.find(cp936(c.place)), std::string::npos) << body;
+    EXPECT_NE(body.find(cp936(c.place).view()), std::string::npos) << body;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForwardCase{"TwoRealIpFieldsAreIgnored", "127.0.0.1",
                     "X-Real-IP: 8.8.8.8\r\nx-real-ip: 6.6.6.6\r\nX-Forwarded-For: 1.2.3.4\r\n", "1.2.3.4",
                     "中国广东省深圳市 电信"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST_F(LiveServer, StopsAndFreesItsPort)
 {
@@ -357,7 +364,7 @@ TEST_F(LiveServer, StopsAndFreesItsPort)
     const auto restarted = m_server.start(again, nullptr);
     ASSERT_TRUE(restarted) << restarted.reason();
     const std::string response = sendAndRead(port, "GET / HTTP/1.0\r\n\r\n");
-    EXPECT_NE(bodyOf(response).find(cp936("本机地址")), std::string::npos);
+    EXPECT_NE(bodyOf(response).find(cp936("本机地址").view()), std::string::npos);
 }
 
 TEST(LookupServer, ReportsAnAddressItCannotUse)

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-namespace morvale::lookupd::testing {
+namespace morvale::testing {
 
 namespace {
 
@@ -28,6 +27,8 @@ constexpr int kStartAttempts = 3;
 constexpr auto kStartWait = 10s;
 constexpr auto kStopWait = 10s;
 constexpr auto kPollStep = 20ms;
+// The status of a child that could not start nginx, as a shell gives it.
+constexpr int kNotExecuted = 127;
 // Where the examples listen; the test moves them to a loopback port.
 constexpr std::string_view kExampleListen = "listen 80;";
 constexpr std::string_view kExampleListenV6 = "listen [::]:80;";
@@ -152,19 +153,22 @@ bool NginxRunner::startOnce(const std::string& serverBlock)
     const std::string executable = nginxExecutable();
     const std::string errorLog = prefix + "/error.log";
     const std::string config = prefix + "/nginx.conf";
-    m_pid = ::fork();
-    if (m_pid == 0) {
+    m_nginx = std::make_unique<ChildProcess>([&] {
         // nginx goes when the test goes, whatever happens to the test.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::execl(executable.c_str(), executable.c_str(), "-e", errorLog.c_str(), "-p", prefix.c_str(), "-c",
                 config.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+        return kNotExecuted;
+    });
+    if (!m_nginx->started()) {
+        m_error = "cannot start nginx: " + m_nginx->startError();
+        m_nginx.reset();
+        return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + kStartWait;
     while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
+        if (m_nginx->ended()) {
+            m_nginx.reset();
             m_error = "nginx exited at start: " + readFile(errorLog);
             return false;
         }
@@ -182,19 +186,12 @@ bool NginxRunner::startOnce(const std::string& serverBlock)
 
 void NginxRunner::stop()
 {
-    if (m_pid <= 0)
+    if (!m_nginx)
         return;
-    ::kill(m_pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
-    while (::waitpid(m_pid, nullptr, WNOHANG) != m_pid) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(kPollStep);
-    }
-    m_pid = -1;
+    // A stop that takes longer than kStopWait ends in SIGKILL.
+    m_nginx->terminate();
+    m_nginx->wait(std::chrono::duration_cast<std::chrono::milliseconds>(kStopWait));
+    m_nginx.reset();
 }
 
 NginxRunner::~NginxRunner()
@@ -206,4 +203,4 @@ NginxRunner::~NginxRunner()
     }
 }
 
-} // namespace morvale::lookupd::testing
+} // namespace morvale::testing

@@ -2,14 +2,15 @@
 // An nginx started by a test from one of the shipped example configurations,
 // moved onto loopback ports the test chooses.
 
-#include <sys/types.h>
+#include "support/child_process.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
-namespace morvale::lookupd::testing {
+namespace morvale::testing {
 
 /// A running nginx with its own prefix folder; stopped and removed on destruction.
 class NginxRunner {
@@ -34,7 +35,7 @@ private:
     void stop();
 
     std::filesystem::path m_prefix;
-    pid_t m_pid = -1;
+    std::unique_ptr<ChildProcess> m_nginx;
     std::uint16_t m_port = 0;
     std::string m_error;
 };
@@ -42,4 +43,4 @@ private:
 /// Where nginx is installed, or empty when it is not.
 std::string nginxExecutable();
 
-} // namespace morvale::lookupd::testing
+} // namespace morvale::testing

@@ -1,6 +1,9 @@
 #include "options.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace morvale::lookupd {
 namespace {
@@ -92,6 +95,8 @@ struct BadCase {
     const char* name;
     std::vector<std::string> arguments;
     const char* errorMentions;
+
+    friend void PrintTo(const BadCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ParseOptionsRejects : public ::testing::TestWithParam<BadCase> {};
@@ -124,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"HeadTimeoutOverAnHour", {"--head-timeout", "3601"}, "3601"},
                       BadCase{"ThreadsZero", {"--threads", "0"}, "--threads"},
                       BadCase{"EmptyDatabaseName", {"--ip2region="}, "--ip2region"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace morvale::lookupd

@@ -3,9 +3,12 @@
 #include "pages.h"
 
 #include "lookup/recipes.h"
+#include "support/table_rows.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace morvale::lookupd {
 namespace {
@@ -14,6 +17,8 @@ struct PageCase {
     const char* name;
     const char* address;
     const char* place; // UTF-8
+
+    friend void PrintTo(const PageCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class PagesReadByTheClient : public ::testing::TestWithParam<PageCase> {};
@@ -31,17 +36,17 @@ TEST_P(PagesReadByTheClient, CutsExactlyTheAddressAndPlace)
     EXPECT_EQ(cp936ToUtf8(cutLocationBackup(page(Page::LocationBackup))), c.place);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PagesReadByTheClient,
-    ::testing::Values(PageCase{"ShortestAddress", "1.2.3.4", "中国广东省深圳市 电信"},
-                      PageCase{"Loopback", "127.0.0.1", "本机地址"},
-                      PageCase{"FourteenBytes", "100.100.100.10", "未知"},
-                      PageCase{"LocalNetwork", "192.168.100.1", "局域网"},
-                      PageCase{"ShortIpv6", "2001:db8::1", "局域网"},
-                      PageCase{"AsciiPlace", "8.8.8.8", "United States Google"},
-                      PageCase{"LongPlace", "203.0.113.9", "俄罗斯联邦莫斯科州莫斯科 俄罗斯电信公司"},
-                      PageCase{"PlaceWithCurlyMarker", "203.0.113.9", "{ip}{place}"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PagesReadByTheClient,
+                         ::testing::Values(PageCase{"ShortestAddress", "1.2.3.4", "中国广东省深圳市 电信"},
+                                           PageCase{"Loopback", "127.0.0.1", "本机地址"},
+                                           PageCase{"FourteenBytes", "100.100.100.10", "未知"},
+                                           PageCase{"LocalNetwork", "192.168.100.1", "局域网"},
+                                           PageCase{"ShortIpv6", "2001:db8::1", "局域网"},
+                                           PageCase{"AsciiPlace", "8.8.8.8", "United States Google"},
+                                           PageCase{"LongPlace", "203.0.113.9",
+                                                    "俄罗斯联邦莫斯科州莫斯科 俄罗斯电信公司"},
+                                           PageCase{"PlaceWithCurlyMarker", "203.0.113.9", "{ip}{place}"}),
+                         testing::RowName());
 
 TEST(Pages, LocationPagesCarryTheLongestIpv4Address)
 {
@@ -69,6 +74,8 @@ struct PathCase {
     const char* name;
     const char* path;
     std::optional<Page> page;
+
+    friend void PrintTo(const PathCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class PageForPath : public ::testing::TestWithParam<PathCase> {};
@@ -78,18 +85,17 @@ TEST_P(PageForPath, MapsPaths)
     EXPECT_EQ(pageForPath(GetParam().path), GetParam().page);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PageForPath,
-                         ::testing::Values(PathCase{"Root", "/", Page::LocationPrimary},
-                                           PathCase{"Ip2city", "/ip2city.asp", Page::ExternalAddressPrimary},
-                                           PathCase{"Ipv6man", "/templates/ipv6man/", Page::ExternalAddressBackup},
-                                           PathCase{"Ipv6manNoSlash", "/templates/ipv6man",
-                                                    Page::ExternalAddressBackup},
-                                           PathCase{"IpIndex", "/ip/index.asp", Page::LocationBackup},
-                                           PathCase{"Unknown", "/index.html", std::nullopt},
-                                           PathCase{"Empty", "", std::nullopt},
-                                           PathCase{"Traversal", "/../ip2city.asp", std::nullopt},
-                                           PathCase{"PrefixOnly", "/ip/", std::nullopt}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageForPath,
+    ::testing::Values(PathCase{"Root", "/", Page::LocationPrimary},
+                      PathCase{"Ip2city", "/ip2city.asp", Page::ExternalAddressPrimary},
+                      PathCase{"Ipv6man", "/templates/ipv6man/", Page::ExternalAddressBackup},
+                      PathCase{"Ipv6manNoSlash", "/templates/ipv6man", Page::ExternalAddressBackup},
+                      PathCase{"IpIndex", "/ip/index.asp", Page::LocationBackup},
+                      PathCase{"Unknown", "/index.html", std::nullopt}, PathCase{"Empty", "", std::nullopt},
+                      PathCase{"Traversal", "/../ip2city.asp", std::nullopt},
+                      PathCase{"PrefixOnly", "/ip/", std::nullopt}),
+    testing::RowName());
 
 } // namespace
 } // namespace morvale::lookupd

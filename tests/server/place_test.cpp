@@ -1,9 +1,12 @@
 #include "place.h"
 #include "region_database_image.h"
 
+#include "support/table_rows.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace morvale::lookupd {
 namespace {
@@ -12,6 +15,8 @@ struct FormatCase {
     const char* name;
     const char* record;
     const char* place;
+
+    friend void PrintTo(const FormatCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class FormatRegion : public ::testing::TestWithParam<FormatCase> {};
@@ -32,16 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"ProvinceRepeatsCountry", "亚太地区|0|亚太地区|0|0", "亚太地区"},
                       FormatCase{"IspRepeatsPlace", "0|0|0|内网IP|内网IP", "内网IP"},
                       FormatCase{"IspOnly", "0|0|0|0|电信", "电信"},
-                      FormatCase{"NothingSet", "0|0|0|0|0", ""},
-                      FormatCase{"EmptyFields", "||||", ""},
-                      FormatCase{"TooFewFields", "中国|0|广东省", ""},
-                      FormatCase{"Empty", "", ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+                      FormatCase{"NothingSet", "0|0|0|0|0", ""}, FormatCase{"EmptyFields", "||||", ""},
+                      FormatCase{"TooFewFields", "中国|0|广东省", ""}, FormatCase{"Empty", "", ""}),
+    testing::RowName());
 
 struct PlaceCase {
     const char* name;
     const char* address;
     const char* place; // UTF-8
+
+    friend void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.name; }
 };
 
 RegionDatabase placeDatabase()
@@ -65,25 +70,22 @@ TEST_P(PlaceOf, NamesThePlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaceOf,
-    ::testing::Values(PlaceCase{"Loopback", "127.0.0.1", "本机地址"},
-                      PlaceCase{"LoopbackRange", "127.255.0.9", "本机地址"},
-                      PlaceCase{"Ipv6Loopback", "::1", "本机地址"},
-                      PlaceCase{"Private10", "10.1.2.3", "局域网"},
-                      PlaceCase{"Private172", "172.31.0.1", "局域网"},
-                      PlaceCase{"JustAbove172PrivateGoesToDatabase", "172.32.0.1", "美国 谷歌"},
-                      PlaceCase{"Private192", "192.168.0.1", "局域网"},
-                      PlaceCase{"CarrierGradeNat", "100.64.0.1", "局域网"},
-                      PlaceCase{"CarrierGradeNatTop", "100.127.255.255", "局域网"},
-                      PlaceCase{"AboveCarrierGradeNatGoesToDatabase", "100.128.0.0", "美国 谷歌"},
-                      PlaceCase{"LinkLocal", "169.254.10.10", "局域网"},
-                      PlaceCase{"Ipv6UniqueLocal", "fd12::1", "局域网"},
-                      PlaceCase{"Ipv6LinkLocal", "fe80::1", "局域网"},
-                      PlaceCase{"FoundInDatabase", "1.2.3.4", "中国广东省深圳市 电信"},
-                      PlaceCase{"CountryAndIsp", "8.8.8.8", "美国 谷歌"},
-                      PlaceCase{"NotInDatabase", "5.6.7.8", "未知"},
-                      PlaceCase{"PublicIpv6NotInDatabase", "2001:db8::1", "未知"},
-                      PlaceCase{"PageDelimitersRemoved", "0.0.0.1", "澳b大利亚 xy"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    ::testing::Values(
+        PlaceCase{"Loopback", "127.0.0.1", "本机地址"}, PlaceCase{"LoopbackRange", "127.255.0.9", "本机地址"},
+        PlaceCase{"Ipv6Loopback", "::1", "本机地址"}, PlaceCase{"Private10", "10.1.2.3", "局域网"},
+        PlaceCase{"Private172", "172.31.0.1", "局域网"},
+        PlaceCase{"JustAbove172PrivateGoesToDatabase", "172.32.0.1", "美国 谷歌"},
+        PlaceCase{"Private192", "192.168.0.1", "局域网"},
+        PlaceCase{"CarrierGradeNat", "100.64.0.1", "局域网"},
+        PlaceCase{"CarrierGradeNatTop", "100.127.255.255", "局域网"},
+        PlaceCase{"AboveCarrierGradeNatGoesToDatabase", "100.128.0.0", "美国 谷歌"},
+        PlaceCase{"LinkLocal", "169.254.10.10", "局域网"}, PlaceCase{"Ipv6UniqueLocal", "fd12::1", "局域网"},
+        PlaceCase{"Ipv6LinkLocal", "fe80::1", "局域网"},
+        PlaceCase{"FoundInDatabase", "1.2.3.4", "中国广东省深圳市 电信"},
+        PlaceCase{"CountryAndIsp", "8.8.8.8", "美国 谷歌"}, PlaceCase{"NotInDatabase", "5.6.7.8", "未知"},
+        PlaceCase{"PublicIpv6NotInDatabase", "2001:db8::1", "未知"},
+        PlaceCase{"PageDelimitersRemoved", "0.0.0.1", "澳b大利亚 xy"}),
+    testing::RowName());
 
 TEST(PlaceOf, WithoutDatabasePublicAddressesAreUnknown)
 {

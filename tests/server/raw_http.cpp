@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace morvale::lookupd::testing {
+namespace morvale::testing {
 
 namespace {
 
@@ -166,4 +166,4 @@ std::string headerOf(std::string_view response, std::string_view name)
     return {};
 }
 
-} // namespace morvale::lookupd::testing
+} // namespace morvale::testing

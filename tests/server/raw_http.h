@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvale::lookupd::testing {
+namespace morvale::testing {
 
 /// A connected TCP socket to 127.0.0.1:`port`, optionally from the loopback source
 /// address `source` (any 127.x.y.z works on Linux). Closed on destruction.
@@ -47,4 +47,4 @@ std::string bodyOf(std::string_view response);
 /// The value of header `name` (case-insensitive), or empty.
 std::string headerOf(std::string_view response, std::string_view name);
 
-} // namespace morvale::lookupd::testing
+} // namespace morvale::testing

@@ -4,8 +4,11 @@
 // deployment out of service.
 
 #include "live_server.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <string>
 
@@ -38,6 +41,8 @@ struct BodyCase {
     const char* name;
     std::string request;
     int status;
+
+    friend void PrintTo(const BodyCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class RefusedBody : public LiveServer, public ::testing::WithParamInterface<BodyCase> {};
@@ -65,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"GetWithBody", withBody("GET / HTTP/1.1\r\nHost: lookup\r\n", 5000), 413},
         BodyCase{"ChunkedPost", chunked("POST / HTTP/1.1\r\nHost: lookup\r\n", 4, 4096), 405},
         BodyCase{"WithoutHost", withBody("POST / HTTP/1.1\r\n", 10), 400}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST_F(LiveServer, RefusesABodyOverTheLimitWithoutWaitingForIt)
 {

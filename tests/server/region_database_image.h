@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace morvale::lookupd::testing {
+namespace morvale::testing {
 
 /// One range of the index: first and last address (host order) and its record
 /// text ("country|area|province|city|isp").
@@ -69,10 +69,10 @@ inline std::vector<RegionRange> sampleRanges()
 
 /// The database of sampleRanges(), loaded once; it lives as long as the test
 /// program, so servers under test may keep pointing at it.
-inline const RegionDatabase& sampleDatabase()
+inline const lookupd::RegionDatabase& sampleDatabase()
 {
-    static const RegionDatabase loaded = [] {
-        auto made = RegionDatabase::fromImage(makeRegionDatabaseImage(sampleRanges()));
+    static const lookupd::RegionDatabase loaded = [] {
+        auto made = lookupd::RegionDatabase::fromImage(makeRegionDatabaseImage(sampleRanges()));
         if (!made)
             throw std::runtime_error("the sample database does not load: " + made.reason());
         return std::move(*made);
@@ -80,4 +80,4 @@ inline const RegionDatabase& sampleDatabase()
     return loaded;
 }
 
-} // namespace morvale::lookupd::testing
+} // namespace morvale::testing

@@ -1,7 +1,10 @@
 #include "region_database.h"
 #include "region_database_image.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +23,8 @@ struct FindCase {
     const char* name;
     std::uint32_t address;
     const char* record; // nullptr: not found
+
+    friend void PrintTo(const FindCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class FindRegion : public ::testing::TestWithParam<FindCase> {};
@@ -49,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"GapBetween", ipv4(5, 6, 7, 8), nullptr},
                       FindCase{"FirstOfLastRange", ipv4(8, 8, 8, 0), "美国|0|0|0|谷歌"},
                       FindCase{"LastAddressOfAll", 0xffffffffu, "美国|0|0|0|谷歌"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 TEST(RegionDatabase, SearchesEveryRangeOfALargerIndex)
 {

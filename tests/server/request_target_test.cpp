@@ -1,6 +1,9 @@
 #include "request_target.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace morvale::lookupd {
 namespace {
@@ -9,6 +12,8 @@ struct TargetCase {
     const char* name;
     const char* target;
     const char* path;
+
+    friend void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class PathOfTarget : public ::testing::TestWithParam<TargetCase> {};
@@ -33,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"OtherScheme", "ftp://lookup/ip2city.asp", "ftp://lookup/ip2city.asp"},
         TargetCase{"SchemeLookalike", "httpx://lookup/ip2city.asp", "httpx://lookup/ip2city.asp"},
         TargetCase{"Asterisk", "*", "*"}, TargetCase{"Empty", "", ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace morvale::lookupd

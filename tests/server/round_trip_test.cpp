@@ -4,6 +4,7 @@
 #include "region_database_image.h"
 
 #include "lookup/recipes.h"
+#include "lookup/test_hosts.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ namespace {
 
 using testing::sampleDatabase;
 
-LookupHosts hostsAt(const std::string& hostAndPort)
-{
-    const Text host(hostAndPort);
-    return LookupHosts{host, host, host, host};
-}
-
 struct Seen {
     std::string addressPrimary, addressBackup, locationPrimary, locationBackup;
 };
@@ -49,7 +44,7 @@ TEST(RoundTrip, TheClientSeesItsLoopbackAddressAndPlace)
     const auto port = server.start(settings, &sampleDatabase());
     ASSERT_TRUE(port) << port.reason();
 
-    const Seen seen = lookUpAll(hostsAt("127.0.0.1:" + std::to_string(*port)));
+    const Seen seen = lookUpAll(testing::allHosts(Text("127.0.0.1:" + std::to_string(*port))));
     EXPECT_EQ(seen.addressPrimary, "127.0.0.1");
     EXPECT_EQ(seen.addressBackup, "127.0.0.1");
     EXPECT_EQ(seen.locationPrimary, "本机地址");
@@ -65,7 +60,7 @@ TEST(RoundTrip, AnUnusedPortGivesTheClientNothing)
     ASSERT_TRUE(port) << port.reason();
     server.stop();
 
-    const Seen seen = lookUpAll(hostsAt("127.0.0.1:" + std::to_string(*port)));
+    const Seen seen = lookUpAll(testing::allHosts(Text("127.0.0.1:" + std::to_string(*port))));
     EXPECT_EQ(seen.addressPrimary, "");
     EXPECT_EQ(seen.locationPrimary, "");
 }
@@ -124,7 +119,7 @@ bool addLoopbackAddress(const char* label, const char* address)
             std::fprintf(stderr, "start: %s\n", port.reason().c_str());
             std::_Exit(2);
         }
-        const Seen seen = lookUpAll(hostsAt(std::string(caller.address) + ":" + std::to_string(*port)));
+        const Seen seen = lookUpAll(testing::allHosts(Text(std::string(caller.address) + ":" + std::to_string(*port))));
         for (const auto& [what, got, want] : {std::tuple<const char*, std::string, std::string>{
                                                   "address primary", seen.addressPrimary, caller.address},
                                               {"address backup", seen.addressBackup, caller.address},

@@ -1,6 +1,9 @@
 #include "server_log.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <cstdarg>
 #include <string>
@@ -16,6 +19,8 @@ struct MessageCase {
     const char* name;
     const char* format; // as the HTTP library writes it
     std::optional<ConnectionEnd> end;
+
+    friend void PrintTo(const MessageCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ConnectionEndOf : public ::testing::TestWithParam<MessageCase> {};
@@ -49,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ResourceLimit",
             "Hit process or system resource limit at %u connections, temporarily suspending accept().",
             std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::RowName());
 
 // A log whose lines are kept, on a clock the test moves.
 class LogFixture : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace morvale::test {
+namespace morvale::testing {
 
 std::string hexBytes(std::string_view pairs)
 {
@@ -43,4 +43,4 @@ std::string toHex(std::string_view bytes)
     return out;
 }
 
-} // namespace morvale::test
+} // namespace morvale::testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvale::test {
+namespace morvale::testing {
 
 /// The bytes spelled by space-separated hexadecimal pairs; NUL bytes are kept.
 std::string hexBytes(std::string_view pairs);
@@ -18,4 +18,4 @@ Text hexText(std::string_view pairs);
 /// The bytes of `bytes` as space-separated upper-case hexadecimal pairs, for messages.
 std::string toHex(std::string_view bytes);
 
-} // namespace morvale::test
+} // namespace morvale::testing

@@ -9,8 +9,8 @@
 namespace morvale {
 namespace {
 
-using test::hexBytes;
-using test::toHex;
+using testing::hexBytes;
+using testing::toHex;
 
 TEST(Cp936, LiteralsBecomeTheirCodePageBytes)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What every run-time fault must look like from outside the process that raised it.
 
-#include "child_process.h"
+#include "fault_child.h"
 #include "text/services.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace morvale::test {
+namespace morvale::testing {
 
 /// Status the parent sees for a process that ended with exit code -1.
 constexpr int kFaultStatus = 255;
@@ -53,4 +53,4 @@ inline void expectFault(const ChildOutcome& outcome, const std::string& expected
     EXPECT_EQ(outcome.events, faultEvents());
 }
 
-} // namespace morvale::test
+} // namespace morvale::testing

@@ -1,7 +1,7 @@
 // Memory that cannot be had for a new text ends the process in the memory fault,
 // carrying the byte count that was asked for.
 
-#include "child_process.h"
+#include "fault_child.h"
 #include "fault_expectations.h"
 #include "text/cp936.h"
 #include "text/text.h"
@@ -42,14 +42,14 @@ std::string allocationBox(unsigned long long bytes)
 TEST(MemoryFault, TextLongerThanThirtyTwoBitLengthsEndsInFault)
 {
     // 33 parts of 64 MiB come to 2214592512 bytes, more than a 32-bit length holds.
-    const test::ChildOutcome outcome = test::runInChild([] {
+    const testing::ChildOutcome outcome = testing::runInChild([] {
         const Text p(std::string(kPartBytes, 'a'));
-        test::registerShutdownWatchers();
+        testing::registerShutdownWatchers();
         const Text joined = concatText(p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p,
                                        p, p, p, p, p, p, p, p, p);
-        test::recordEvent("joined " + std::to_string(joined.length()));
+        testing::recordEvent("joined " + std::to_string(joined.length()));
     });
-    test::expectFault(outcome, allocationBox(33ULL * kPartBytes));
+    testing::expectFault(outcome, allocationBox(33ULL * kPartBytes));
 }
 
 /// Current size of this process's address space, from /proc.
@@ -91,20 +91,20 @@ TEST(MemoryFault, ExhaustedAddressSpaceEndsInFaultWithRequestedCount)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const test::ChildOutcome outcome = test::runInChild([&row] {
+        const testing::ChildOutcome outcome = testing::runInChild([&row] {
             const Bytes received(std::string(kPartBytes, 'a'));
             const Text part(received.view());
-            test::registerShutdownWatchers();
+            testing::registerShutdownWatchers();
             const std::size_t used = addressSpaceBytes();
             const rlimit limit{used + kSlackBytes, used + kSlackBytes};
             if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
-                test::recordEvent("could not lower RLIMIT_AS");
+                testing::recordEvent("could not lower RLIMIT_AS");
                 return;
             }
             const Text grown = row.grow(part, received);
-            test::recordEvent("grew to " + std::to_string(grown.length()));
+            testing::recordEvent("grew to " + std::to_string(grown.length()));
         });
-        test::expectFault(outcome, allocationBox(row.requested));
+        testing::expectFault(outcome, allocationBox(row.requested));
     }
 }
 

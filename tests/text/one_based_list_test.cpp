@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "fault_child.h"
 #include "fault_expectations.h"
 #include "text/one_based_list.h"
 #include "text/runtime_fault.h"
@@ -11,18 +11,13 @@
 namespace morvale {
 namespace {
 
-Text t(std::string_view bytes)
-{
-    return Text(bytes);
-}
-
 TEST(TextList, IndexesFromOne)
 {
-    TextList list{t("10.0.0.1"), t("192.168.1.5")};
+    TextList list{Text("10.0.0.1"), Text("192.168.1.5")};
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.at(1).view(), "10.0.0.1");
     EXPECT_EQ(list.at(2).view(), "192.168.1.5");
-    list.append(t("172.16.0.9"));
+    list.append(Text("172.16.0.9"));
     EXPECT_EQ(list.count(), 3);
     EXPECT_EQ(list.at(3).view(), "172.16.0.9");
 }
@@ -48,15 +43,15 @@ TEST(TextList, IndexOutsideTheEntriesEndsInFault)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const test::ChildOutcome outcome = test::runInChild([&row] {
+        const testing::ChildOutcome outcome = testing::runInChild([&row] {
             TextList list;
             for (Int i = 0; i < row.entries; ++i)
-                list.append(t("entry"));
-            test::registerShutdownWatchers();
+                list.append(Text("entry"));
+            testing::registerShutdownWatchers();
             const Text& entry = list.at(row.index);
-            test::recordEvent("indexing returned " + std::string(entry.view()));
+            testing::recordEvent("indexing returned " + std::string(entry.view()));
         });
-        test::expectFault(
+        testing::expectFault(
             outcome,
             std::string(runtimeFaultBoxText(row.expectedCode, runtimeFaultText(row.expectedCode)).view()));
     }
@@ -66,11 +61,11 @@ TEST(OneBasedList, OtherElementTypesFaultTheSameWay)
 {
     const OneBasedList<int> list{10, 20};
     EXPECT_EQ(list.at(2), 20);
-    const test::ChildOutcome outcome = test::runInChild([&list] {
-        test::registerShutdownWatchers();
-        test::recordEvent(std::to_string(list.at(3)));
+    const testing::ChildOutcome outcome = testing::runInChild([&list] {
+        testing::registerShutdownWatchers();
+        testing::recordEvent(std::to_string(list.at(3)));
     });
-    test::expectFault(outcome, std::string(runtimeFaultBoxText(FaultCode::IndexBeyondEnd,
+    testing::expectFault(outcome, std::string(runtimeFaultBoxText(FaultCode::IndexBeyondEnd,
                                                                runtimeFaultText(FaultCode::IndexBeyondEnd))
                                                .view()));
 }

@@ -1,5 +1,5 @@
 #include "byte_literals.h"
-#include "child_process.h"
+#include "fault_child.h"
 #include "fault_expectations.h"
 #include "text/cp936.h"
 #include "text/runtime_fault.h"
@@ -15,9 +15,9 @@
 namespace morvale {
 namespace {
 
-using test::ChildOutcome;
-using test::expectFault;
-using test::runInChild;
+using testing::ChildOutcome;
+using testing::expectFault;
+using testing::runInChild;
 
 struct FaultRow {
     const char* name;
@@ -71,23 +71,23 @@ TEST(RuntimeFaultBoxText, HeadingCodeLineAndMessageLine)
 {
     for (const FaultRow& row : faultRows()) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(test::toHex(runtimeFaultBoxText(row.code, row.message).view()),
-                  test::toHex(utf8ToCp936(row.expectedUtf8).view()));
+        EXPECT_EQ(testing::toHex(runtimeFaultBoxText(row.code, row.message).view()),
+                  testing::toHex(utf8ToCp936(row.expectedUtf8).view()));
     }
 }
 
 TEST(RuntimeFaultBoxText, PinnedBytesForCodeFour)
 {
     // Heading with ASCII "!", CR LF pairs and full-width colons, byte for byte.
-    const std::string expected = test::hexBytes(
+    const std::string expected = testing::hexBytes(
         "D4 CB D0 D0 CA B1 B3 F6 B4 ED 21 0D 0A 0D 0A"
         " B4 ED CE F3 B4 FA C2 EB A3 BA 34 0D 0A 0D 0A"
         " B4 ED CE F3 D0 C5 CF A2 A3 BA"
         " CA FD D7 E9 B3 C9 D4 B1 D2 FD D3 C3 CF C2 B1 EA B1 D8 D0 EB B4 F3 D3 DA B5 C8 D3 DA 31 0D 0A");
     EXPECT_EQ(
-        test::toHex(
+        testing::toHex(
             runtimeFaultBoxText(FaultCode::IndexBelowOne, runtimeFaultText(FaultCode::IndexBelowOne)).view()),
-        test::toHex(expected));
+        testing::toHex(expected));
 }
 
 TEST(RaiseRuntimeFault, ShowsBoxReleasesServicesAndEndsWithStatus255)
@@ -95,9 +95,9 @@ TEST(RaiseRuntimeFault, ShowsBoxReleasesServicesAndEndsWithStatus255)
     for (const FaultRow& row : faultRows()) {
         SCOPED_TRACE(row.name);
         const ChildOutcome outcome = runInChild([&row] {
-            test::registerShutdownWatchers();
+            testing::registerShutdownWatchers();
             row.raise();
-            test::recordEvent("line after the fault ran");
+            testing::recordEvent("line after the fault ran");
         });
         expectFault(outcome, utf8ToCp936(row.expectedUtf8).c_str());
     }
@@ -106,26 +106,26 @@ TEST(RaiseRuntimeFault, ShowsBoxReleasesServicesAndEndsWithStatus255)
 TEST(RaiseRuntimeFault, DispatchRunsUntilTheFault)
 {
     const ChildOutcome outcome = runInChild([] {
-        test::recordEvent(commandDispatchStopped() ? "stopped before" : "running before");
+        testing::recordEvent(commandDispatchStopped() ? "stopped before" : "running before");
         raiseRuntimeFault(FaultCode::IndexBeyondEnd);
     });
-    EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
-    EXPECT_EQ(outcome.events, "running before\n" + std::string(test::kPresentedWhileStopped) + "\n");
+    EXPECT_EQ(outcome.exitStatus, testing::kFaultStatus);
+    EXPECT_EQ(outcome.events, "running before\n" + std::string(testing::kPresentedWhileStopped) + "\n");
 }
 
 TEST(RaiseRuntimeFault, DefaultPresenterWritesUtf8ToStandardError)
 {
     const ChildOutcome outcome = runInChild([] {
         setFaultPresenter(nullptr);
-        ::dup2(test::childBoxDescriptor(), STDERR_FILENO);
-        registerServiceRelease(&test::recordServiceRelease);
+        ::dup2(testing::childBoxDescriptor(), STDERR_FILENO);
+        registerServiceRelease(&testing::recordServiceRelease);
         raiseRuntimeFault(FaultCode::IndexBelowOne);
     });
     EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
+    EXPECT_EQ(outcome.exitStatus, testing::kFaultStatus);
     EXPECT_EQ(outcome.box,
               "运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n");
-    EXPECT_EQ(outcome.events, std::string(test::kServiceReleased) + "\n");
+    EXPECT_EQ(outcome.events, std::string(testing::kServiceReleased) + "\n");
 }
 
 void throwingPresenter(const Text&)
@@ -135,7 +135,7 @@ void throwingPresenter(const Text&)
 
 void presenterThatFaultsAgain(const Text& boxText)
 {
-    ::write(test::childBoxDescriptor(), boxText.data(), static_cast<std::size_t>(boxText.length()));
+    ::write(testing::childBoxDescriptor(), boxText.data(), static_cast<std::size_t>(boxText.length()));
     raiseRuntimeFault(FaultCode::IndexBelowOne);
 }
 
@@ -143,24 +143,24 @@ TEST(RaiseRuntimeFault, EndsWithStatus255WhenTheBoxCannotBeShown)
 {
     const ChildOutcome outcome = runInChild([] {
         setFaultPresenter(&throwingPresenter);
-        test::registerShutdownWatchers();
+        testing::registerShutdownWatchers();
         raiseRuntimeFault(FaultCode::IndexBeyondEnd);
     });
     EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
-    EXPECT_EQ(outcome.events, std::string(test::kServiceReleased) + "\n");
+    EXPECT_EQ(outcome.exitStatus, testing::kFaultStatus);
+    EXPECT_EQ(outcome.events, std::string(testing::kServiceReleased) + "\n");
 }
 
 TEST(RaiseRuntimeFault, FaultWhileShowingTheBoxEndsAtOnce)
 {
     const ChildOutcome outcome = runInChild([] {
         setFaultPresenter(&presenterThatFaultsAgain);
-        std::atexit(&test::recordExitNotification);
+        std::atexit(&testing::recordExitNotification);
         raiseRuntimeFault(FaultCode::IndexBeyondEnd);
     });
     EXPECT_FALSE(outcome.hung);
     EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.exitStatus, test::kFaultStatus);
+    EXPECT_EQ(outcome.exitStatus, testing::kFaultStatus);
     // Shown once, not twice.
     EXPECT_EQ(
         outcome.box,

@@ -144,9 +144,9 @@ TEST(TextModel, FindTextAgreesWithTheRules)
         const Int found = findText(Text(text), Text(sub), start, ignoreCase);
         if (found != expected) {
             ++reported;
-            ADD_FAILURE() << "text [" << test::toHex(text) << "] sub [" << test::toHex(sub) << "] start "
-                          << start << " ignoreCase " << ignoreCase << ": got " << found << ", expected "
-                          << expected;
+            ADD_FAILURE() << "text [" << testing::toHex(text) << "] sub [" << testing::toHex(sub)
+                          << "] start " << start << " ignoreCase " << ignoreCase << ": got " << found
+                          << ", expected " << expected;
         }
     }
 }
@@ -167,10 +167,11 @@ TEST(TextModel, ReplaceSubtextAgreesWithTheRules)
             replaceSubtext(Text(text), Text(sub), Text(replacement), start, count, caseSensitive);
         if (result.view() != expected) {
             ++reported;
-            ADD_FAILURE() << "text [" << test::toHex(text) << "] sub [" << test::toHex(sub)
-                          << "] replacement [" << test::toHex(replacement) << "] start " << start << " count "
-                          << count << " caseSensitive " << caseSensitive << ":\n got      ["
-                          << test::toHex(result.view()) << "]\n expected [" << test::toHex(expected) << "]";
+            ADD_FAILURE() << "text [" << testing::toHex(text) << "] sub [" << testing::toHex(sub)
+                          << "] replacement [" << testing::toHex(replacement) << "] start " << start
+                          << " count " << count << " caseSensitive " << caseSensitive << ":\n got      ["
+                          << testing::toHex(result.view()) << "]\n expected [" << testing::toHex(expected)
+                          << "]";
         }
     }
 }

@@ -14,16 +14,11 @@
 namespace morvale {
 namespace {
 
-using test::hexBytes;
-using test::toHex;
+using testing::hexBytes;
+using testing::toHex;
 
 constexpr Int kMin = std::numeric_limits<Int>::min();
 constexpr Int kMax = std::numeric_limits<Int>::max();
-
-Text t(std::string_view bytes)
-{
-    return Text(bytes);
-}
 
 // Lengths, positions and counts are 32-bit signed everywhere.
 static_assert(std::is_same_v<Int, std::int32_t>);
@@ -59,9 +54,9 @@ TEST(BytesToText, Table)
 TEST(TextLength, CountsBytesNotCharacters)
 {
     EXPECT_EQ(textLength(Text()), 0);
-    EXPECT_EQ(textLength(t("a")), 1);
-    EXPECT_EQ(textLength(t("\xD6\xD0\x61")), 3); // one Chinese character and one letter
-    EXPECT_EQ(textLength(t("\xB0")), 1);         // a lone lead byte still counts
+    EXPECT_EQ(textLength(Text("a")), 1);
+    EXPECT_EQ(textLength(Text("\xD6\xD0\x61")), 3); // one Chinese character and one letter
+    EXPECT_EQ(textLength(Text("\xB0")), 1);         // a lone lead byte still counts
 }
 
 TEST(TextValue, ConstructionStopsAtNulAndCopiesAreEqualAndIndependent)
@@ -70,7 +65,7 @@ TEST(TextValue, ConstructionStopsAtNulAndCopiesAreEqualAndIndependent)
     EXPECT_EQ(cut.view(), "ab");
     Text copy = cut;
     EXPECT_EQ(copy, cut);
-    copy = concatText(copy, t("x"));
+    copy = concatText(copy, Text("x"));
     EXPECT_EQ(cut.view(), "ab");
     EXPECT_EQ(copy.view(), "abx");
     Text assigned;
@@ -135,14 +130,14 @@ TEST(FindText, Table)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(findText(t(row.text), t(row.sub), row.start, row.ignoreCase), row.expected);
+        EXPECT_EQ(findText(Text(row.text), Text(row.sub), row.start, row.ignoreCase), row.expected);
     }
 }
 
 TEST(FindText, DefaultsAreFirstByteAndCaseSensitive)
 {
-    EXPECT_EQ(findText(t("aXbx"), t("x")), 4);
-    EXPECT_EQ(findText(t("aXbx"), t("x"), 1, true), 2);
+    EXPECT_EQ(findText(Text("aXbx"), Text("x")), 4);
+    EXPECT_EQ(findText(Text("aXbx"), Text("x"), 1, true), 2);
 }
 
 TEST(TextLeft, Table)
@@ -168,7 +163,7 @@ TEST(TextLeft, Table)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(toHex(textLeft(t(row.text), row.count).view()), toHex(row.expected));
+        EXPECT_EQ(toHex(textLeft(Text(row.text), row.count).view()), toHex(row.expected));
     }
 }
 
@@ -254,9 +249,9 @@ TEST(ReplaceSubtext, Table)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Text text = t(row.text);
-        const Text result =
-            replaceSubtext(text, t(row.sub), t(row.replacement), row.start, row.count, row.caseSensitive);
+        const Text text = Text(row.text);
+        const Text result = replaceSubtext(text, Text(row.sub), Text(row.replacement), row.start, row.count,
+                                           row.caseSensitive);
         EXPECT_EQ(toHex(result.view()), toHex(row.expected));
         EXPECT_EQ(text.view(), row.text); // the argument is left unchanged
     }
@@ -264,7 +259,7 @@ TEST(ReplaceSubtext, Table)
 
 TEST(ReplaceSubtext, DefaultsRemoveEveryOccurrence)
 {
-    EXPECT_EQ(replaceSubtext(t("a-b-c"), t("-")).view(), "abc");
+    EXPECT_EQ(replaceSubtext(Text("a-b-c"), Text("-")).view(), "abc");
 }
 
 TEST(ConcatText, Table)
@@ -274,16 +269,16 @@ TEST(ConcatText, Table)
         Text result;
         const char* expected;
     };
-    const Text ab = t("ab");
+    const Text ab = Text("ab");
     const Text empty;
     const Row rows[] = {
         {"TwoEmpty", concatText(empty, empty), ""},
         {"EmptySecond", concatText(ab, empty), "ab"},
         {"EmptyFirst", concatText(empty, ab), "ab"},
-        {"InOrder", concatText(t("ab"), t("cd"), t("ef")), "abcdef"},
+        {"InOrder", concatText(Text("ab"), Text("cd"), Text("ef")), "abcdef"},
         {"SamePartTwice", concatText(ab, ab), "abab"},
-        {"EmptyPartsBetween", concatText(empty, ab, empty, t("\xA3\xBA"), empty), "ab\xA3\xBA"},
-        {"LeadByteJoinsNextPart", concatText(t("\xD6"), t("\xD0")), "\xD6\xD0"},
+        {"EmptyPartsBetween", concatText(empty, ab, empty, Text("\xA3\xBA"), empty), "ab\xA3\xBA"},
+        {"LeadByteJoinsNextPart", concatText(Text("\xD6"), Text("\xD0")), "\xD6\xD0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,17 +1,18 @@
 #pragma once
-// Runs a piece of code in a forked child so that tests can watch the run-time fault
-// end a process: the box text it shows, the events around it and the exit status.
+// Runs a piece of code in a child process so that tests can watch the run-time
+// fault end a process: the box text it shows, the events around it and the exit
+// status.
+
+#include "support/child_process.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace morvale::test {
+namespace morvale::testing {
 
 /// Exit status of a child whose body returned instead of ending in a fault.
 constexpr int kBodyReturned = 42;
-/// Exit status of a child whose body let an exception escape.
-constexpr int kBodyThrew = 43;
 
 /// What the parent saw of one child.
 struct ChildOutcome {
@@ -23,8 +24,9 @@ struct ChildOutcome {
     std::string events;  ///< event lines, each ending in '\n', in the order recorded
 };
 
-/// Forks; the child installs a presenter that writes the box text to a pipe and
-/// records whether command dispatch was already stopped, runs `body`, and ends.
+/// Starts a child that installs a presenter which sends the box text to the
+/// parent and records whether command dispatch was already stopped, runs `body`,
+/// and ends; waits for it.
 ChildOutcome runInChild(const std::function<void()>& body);
 
 /// Inside a child body: records one event line for the parent.
@@ -37,4 +39,4 @@ int childBoxDescriptor();
 inline constexpr std::string_view kPresentedWhileStopped = "presented, dispatch stopped";
 inline constexpr std::string_view kPresentedWhileRunning = "presented, dispatch running";
 
-} // namespace morvale::test
+} // namespace morvale::testing
