@@ -1,6 +1,7 @@
 // IP Helper's adapter records, built by hand, read into adapter records.
 
 #include "host/iphlpapi/adapter_records.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ struct RecordCase {
     std::string expected;
 };
 
-class AdapterRecordTest : public testing::TestWithParam<RecordCase> {};
+class AdapterRecordTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(AdapterRecordTest, ReadsTheSystemsRecord)
 {
@@ -106,7 +107,7 @@ const std::string kLongDescription(sizeof(IP_ADAPTER_INFO::Description), 'D');
 
 INSTANTIATE_TEST_SUITE_P(
     Records, AdapterRecordTest,
-    testing::Values(
+    ::testing::Values(
         RecordCase{"StaticAddressWithoutWins",
                    {.description = "Realtek PCIe GbE Family Controller",
                     .address = {0x00, 0x0A, 0xFF, 0x10, 0x2B, 0xC4},
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FieldsFilledToTheirEndStopThere",
             {.description = kLongDescription, .ipAddresses = {{"1234567890123456", "255.255.255.255"}}},
             "1|" + kLongDescription + "|00-00-00-00-00-00|1234567890123456|255.255.255.255||N/A|N/A"}),
-    [](const testing::TestParamInfo<RecordCase>& row) { return row.param.name; });
+    testing::RowName());
 
 TEST(AdapterChainTest, NumbersTheRecordsInChainOrderWhateverTheSystemsIndexes)
 {

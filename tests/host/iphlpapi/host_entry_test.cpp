@@ -1,6 +1,7 @@
 // The address list read from a resolver answer, built by hand.
 
 #include "host/iphlpapi/host_entry.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ struct EntryCase {
     std::string expected;
 };
 
-class HostEntryTest : public testing::TestWithParam<EntryCase> {};
+class HostEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(HostEntryTest, ListsTheAnswersAddressesInItsOrder)
 {
@@ -74,7 +75,7 @@ std::vector<Address> twelveAddresses()
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, HostEntryTest,
-    testing::Values(
+    ::testing::Values(
         EntryCase{"OneAddress", {{10, 0, 0, 5}}, "10.0.0.5"},
         EntryCase{"ResolverOrderKept", {{192, 168, 1, 100}, {10, 0, 0, 5}}, "192.168.1.100,10.0.0.5"},
         EntryCase{"RepeatsKept", {{10, 0, 0, 5}, {10, 0, 0, 5}, {10, 0, 0, 6}}, "10.0.0.5,10.0.0.5,10.0.0.6"},
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TwelveGiveTheFirstTen", twelveAddresses(),
             "10.1.0.1,10.1.0.2,10.1.0.3,10.1.0.4,10.1.0.5,10.1.0.6,10.1.0.7,10.1.0.8,10.1.0.9,10.1.0.10"},
         EntryCase{"NoAddress", {}, ""}),
-    [](const testing::TestParamInfo<EntryCase>& row) { return row.param.name; });
+    testing::RowName());
 
 TEST(HostEntryTest, NoAnswerGivesTheEmptyList)
 {

@@ -3,6 +3,7 @@
 
 #include "host/online.h"
 #include "host/ras/remote_access.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ const ConnectionCase kConnectionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConnectionStateTest, ::testing::ValuesIn(kConnectionCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testing::RowName());
 
 class RemoteAccessListingTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // parts, their limits, and what is refused before anything is sent.
 
 #include "net/wininet/parsed_url.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ const SplitCase kSplitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlSplitTest, ::testing::ValuesIn(kSplitCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testing::RowName());
 
 struct RefusedCase {
     const char* name;
@@ -126,7 +127,7 @@ const RefusedCase kRefusedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlRefusedTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         testing::RowName());
 
 } // namespace
 } // namespace morvale
