@@ -84,8 +84,7 @@ const SplitCase kSplitCases[] = {
      kLongestHost, 80, kLongestUser, kLongestPassword, kLongestPath, kLongestPath},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlSplitTest, ::testing::ValuesIn(kSplitCases),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlSplitTest, ::testing::ValuesIn(kSplitCases), testing::RowName());
 
 struct RefusedCase {
     const char* name;
@@ -126,8 +125,7 @@ const RefusedCase kRefusedCases[] = {
     {"PasswordOverLimit", "http://u:" + std::string(129, 'p') + "@h/"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlRefusedTest, ::testing::ValuesIn(kRefusedCases),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, ParseUrlRefusedTest, ::testing::ValuesIn(kRefusedCases), testing::RowName());
 
 } // namespace
 } // namespace morvale
