@@ -119,7 +119,8 @@ bool addLoopbackAddress(const char* label, const char* address)
             std::fprintf(stderr, "start: %s\n", port.reason().c_str());
             std::_Exit(2);
         }
-        const Seen seen = lookUpAll(testing::allHosts(Text(std::string(caller.address) + ":" + std::to_string(*port))));
+        const Seen seen =
+            lookUpAll(testing::allHosts(Text(std::string(caller.address) + ":" + std::to_string(*port))));
         for (const auto& [what, got, want] : {std::tuple<const char*, std::string, std::string>{
                                                   "address primary", seen.addressPrimary, caller.address},
                                               {"address backup", seen.addressBackup, caller.address},

@@ -102,6 +102,31 @@ TEST(ChildProcess, ReadsALineWhileTheChildRunsThenStopsIt)
     EXPECT_FALSE(end.hung);
 }
 
+TEST(ChildProcess, EndedTellsWithoutWaiting)
+{
+    ChildProcess running([] {
+        std::this_thread::sleep_for(1h);
+        return 0;
+    });
+    EXPECT_FALSE(running.ended());
+    running.terminate();
+    while (!running.ended())
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(running.wait().signal, SIGTERM);
+
+    ChildProcess quick(
+        [] {
+            sendToParent(0, "done");
+            return 3;
+        },
+        1);
+    while (!quick.ended())
+        std::this_thread::sleep_for(10ms);
+    // What it sent before it ended can still be read.
+    EXPECT_EQ(quick.wait().exitStatus, 3);
+    EXPECT_EQ(quick.received(0), "done");
+}
+
 TEST(ChildProcess, ChannelDescriptorIsWhereTheChildWritesByItself)
 {
     ChildProcess child(
