@@ -34,12 +34,27 @@ set(MORVALE_E2E_PORT 18600)
 morvale_lookup_hosts_library(morvale_e2e_hosts "127.0.0.1:${MORVALE_E2E_PORT}")
 morvale_add_program(morvale_e2e morvale_e2e_hosts)
 
+# It serves the pages as their definitions say, so the page definitions, the text
+# module (with its Linux means) and the loopback test server are compiled into it
+# once more.
 find_program(MORVALE_BUILD_MACHINE_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(e2e_page_server ${CMAKE_CURRENT_BINARY_DIR}/morvale_e2e_page_server)
+get_target_property(page_definition_sources morvale_lookup_pages SOURCES)
+list(TRANSFORM page_definition_sources PREPEND ${PROJECT_SOURCE_DIR}/src/lookup/)
+set(e2e_page_server_sources
+  ${CMAKE_CURRENT_SOURCE_DIR}/e2e_page_server.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.cpp
+  ${page_definition_sources}
+  ${PROJECT_SOURCE_DIR}/src/text/text.cpp
+  ${PROJECT_SOURCE_DIR}/src/text/runtime_fault.cpp
+  ${PROJECT_SOURCE_DIR}/src/text/services.cpp
+  ${PROJECT_SOURCE_DIR}/src/text/iconv/cp936.cpp
+  ${PROJECT_SOURCE_DIR}/src/text/posix/process_exit.cpp)
 add_custom_command(OUTPUT ${e2e_page_server}
-  COMMAND ${MORVALE_BUILD_MACHINE_CXX} -std=c++20 -O2 -Wall -Wextra
-          ${CMAKE_CURRENT_SOURCE_DIR}/e2e_page_server.cpp -o ${e2e_page_server}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_page_server.cpp
+  COMMAND ${MORVALE_BUILD_MACHINE_CXX} -std=c++20 -O2 -Wall -Wextra -pthread -I${PROJECT_SOURCE_DIR}/src
+          -I${PROJECT_SOURCE_DIR}/tests ${e2e_page_server_sources} -o ${e2e_page_server}
+  DEPENDS ${e2e_page_server_sources} ${PROJECT_SOURCE_DIR}/src/lookup/lookup_page.h
+          ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.h
   COMMENT "Building the end-to-end page server for the build machine")
 add_custom_target(morvale_e2e_page_server ALL DEPENDS ${e2e_page_server})
 
