@@ -6,11 +6,11 @@
 #include "app/start_up.h"
 #include "net/internet_client.h"
 #include "net/network_services.h"
+#include "support/table_rows.h"
 #include "text/cp936.h"
 #include "text/one_based_list.h"
 #include "text/runtime_fault.h"
 #include "text/services.h"
-#include "support/table_rows.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -71,36 +71,36 @@ TEST_P(OnlineNamespaceTest, ReadsTheKernelsLinks)
 
 INSTANTIATE_TEST_SUITE_P(
     Links, OnlineNamespaceTest,
-    ::testing::Values(OnlineCase{"NothingButLoopback", [](const Sandbox& box) { box.run("ip link set lo up"); },
-                               false},
-                    OnlineCase{"TunUpWithAddressButNoCarrier",
-                               [](const Sandbox& box) { makeTunLink(box, true, true); }, false},
-                    OnlineCase{"TunHeldOpenUpWithAddress",
-                               [](const Sandbox& box) {
-                                   makeTunLink(box, true, true);
-                                   holdTun(box);
-                               },
-                               true},
-                    OnlineCase{"TunHeldOpenWithoutAddress",
-                               [](const Sandbox& box) {
-                                   makeTunLink(box, true, false);
-                                   holdTun(box);
-                               },
-                               false},
-                    OnlineCase{"TunHeldOpenButDown",
-                               [](const Sandbox& box) {
-                                   makeTunLink(box, false, true);
-                                   box.holdTunDevice("tun0", false);
-                               },
-                               false},
-                    OnlineCase{"EthernetLikeLinksOnly", makeEthernetLikeLinks, false},
-                    OnlineCase{"TunBesideEthernetLikeLinks",
-                               [](const Sandbox& box) {
-                                   makeEthernetLikeLinks(box);
-                                   makeTunLink(box, true, true);
-                                   holdTun(box);
-                               },
-                               true}),
+    ::testing::Values(OnlineCase{"NothingButLoopback",
+                                 [](const Sandbox& box) { box.run("ip link set lo up"); }, false},
+                      OnlineCase{"TunUpWithAddressButNoCarrier",
+                                 [](const Sandbox& box) { makeTunLink(box, true, true); }, false},
+                      OnlineCase{"TunHeldOpenUpWithAddress",
+                                 [](const Sandbox& box) {
+                                     makeTunLink(box, true, true);
+                                     holdTun(box);
+                                 },
+                                 true},
+                      OnlineCase{"TunHeldOpenWithoutAddress",
+                                 [](const Sandbox& box) {
+                                     makeTunLink(box, true, false);
+                                     holdTun(box);
+                                 },
+                                 false},
+                      OnlineCase{"TunHeldOpenButDown",
+                                 [](const Sandbox& box) {
+                                     makeTunLink(box, false, true);
+                                     box.holdTunDevice("tun0", false);
+                                 },
+                                 false},
+                      OnlineCase{"EthernetLikeLinksOnly", makeEthernetLikeLinks, false},
+                      OnlineCase{"TunBesideEthernetLikeLinks",
+                                 [](const Sandbox& box) {
+                                     makeEthernetLikeLinks(box);
+                                     makeTunLink(box, true, true);
+                                     holdTun(box);
+                                 },
+                                 true}),
     testing::RowName());
 
 } // namespace

@@ -66,8 +66,8 @@ TEST(OneBasedList, OtherElementTypesFaultTheSameWay)
         testing::recordEvent(std::to_string(list.at(3)));
     });
     testing::expectFault(outcome, std::string(runtimeFaultBoxText(FaultCode::IndexBeyondEnd,
-                                                               runtimeFaultText(FaultCode::IndexBeyondEnd))
-                                               .view()));
+                                                                  runtimeFaultText(FaultCode::IndexBeyondEnd))
+                                                  .view()));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // class, styles, place and text read back from USER32, the menu bar, dispatch of
 // clicks and menu choices, and the writing of the read-out boxes.
 
+#include "support/test_text.h"
 #include "text/cp936.h"
 #include "window_harness.h"
 
@@ -14,16 +15,12 @@ namespace morvale {
 namespace {
 
 using testing::className;
+using testing::cp936;
 using testing::pumpMessages;
 using testing::pumpUntil;
 using testing::utf8;
 using testing::WindowTest;
 using testing::windowText;
-
-Text t(const char* utf8Text)
-{
-    return utf8ToCp936(utf8Text);
-}
 
 /// The control's rectangle in its parent's client coordinates.
 RECT placeInParent(HWND control)
@@ -239,7 +236,7 @@ TEST_F(WindowTest, BoxesShowTheirCodePage936TextsAsUnicode)
     };
     for (const BoxCase& row : cases) {
         SCOPED_TRACE(row.name);
-        m_window->setBoxText(row.box, t(row.written));
+        m_window->setBoxText(row.box, cp936(row.written));
         EXPECT_EQ(m_window->boxText(row.box), row.shown) << utf8(m_window->boxText(row.box));
     }
     // Half a character, as a cut may leave it, shows as U+FFFD.
@@ -253,7 +250,7 @@ TEST_F(WindowTest, TypedTextStaysUntilACommandReplacesItWhole)
     SetWindowTextW(box, L"typed by the user");
     pumpMessages(m_window.get());
     EXPECT_EQ(m_window->boxText(Box::编辑框2), L"typed by the user");
-    m_window->setBoxText(Box::编辑框2, t("您的内网IP地址是:192.168.1.100"));
+    m_window->setBoxText(Box::编辑框2, cp936("您的内网IP地址是:192.168.1.100"));
     EXPECT_EQ(windowText(box), L"您的内网IP地址是:192.168.1.100");
 }
 
@@ -269,9 +266,9 @@ TEST_F(WindowTest, TheButtonAndTheMenuItemLeaveTheSameBoxes)
     CommandTable commands;
     commands[Command::GetAll] = [](ResultBoxes& boxes) {
         boxes.setBoxText(Box::编辑框1, Text());
-        showResult(boxes, Box::编辑框1, t("你的外网IP地址是："), t("203.0.113.7"));
-        showResult(boxes, Box::编辑框11, t("网卡名称:"), t("eth0"));
-        showResult(boxes, Box::编辑框6, t("您的IP属地："), t("广东省深圳市 电信"));
+        showResult(boxes, Box::编辑框1, cp936("你的外网IP地址是："), cp936("203.0.113.7"));
+        showResult(boxes, Box::编辑框11, cp936("网卡名称:"), cp936("eth0"));
+        showResult(boxes, Box::编辑框6, cp936("您的IP属地："), cp936("广东省深圳市 电信"));
     };
     const Box boxes[] = {Box::编辑框1, Box::编辑框2, Box::编辑框3, Box::编辑框4,
                          Box::编辑框5, Box::编辑框6, Box::编辑框9, Box::编辑框11};

@@ -5,6 +5,7 @@
 #include "app/message_boxes.h"
 #include "app/program.h"
 #include "app/start_up.h"
+#include "support/test_text.h"
 #include "text/cp936.h"
 #include "text/one_based_list.h"
 #include "window_harness.h"
@@ -21,6 +22,7 @@ namespace {
 
 using ::testing::AllOf;
 using testing::className;
+using testing::cp936;
 using ::testing::HasSubstr;
 using testing::utf8;
 using testing::WindowTest;
@@ -142,11 +144,6 @@ int runWith(CommandTable commands, std::function<void(MainWindow&)> afterShow)
                                    .afterShow = std::move(afterShow)});
 }
 
-Text t(const char* utf8Text)
-{
-    return utf8ToCp936(utf8Text);
-}
-
 /// What the fault test's timer does while the fault box is up: report the box,
 /// click 按钮4 (whose command would mark 编辑框5), then dismiss the box.
 struct FaultWatch {
@@ -186,12 +183,12 @@ TEST_F(ProgramTest, ARunTimeFaultShowsItsBoxStopsDispatchAndEndsWithMinusOne)
         // A command that writes a box, then indexes a list past its end: the
         // run-time fault of code 1 in the middle of a command.
         commands[Command::GetAll] = [](ResultBoxes& boxes) {
-            showResult(boxes, Box::编辑框4, t("您的主机名:"), t("desk-7"));
+            showResult(boxes, Box::编辑框4, cp936("您的主机名:"), cp936("desk-7"));
             const TextList none;
-            showResult(boxes, Box::编辑框2, t("您的内网IP地址是:"), none.at(1));
+            showResult(boxes, Box::编辑框2, cp936("您的内网IP地址是:"), none.at(1));
         };
         commands[Command::ExternalAddressBackup] = [](ResultBoxes& boxes) {
-            boxes.setBoxText(Box::编辑框5, t("ran"));
+            boxes.setBoxText(Box::编辑框5, cp936("ran"));
         };
         return runWith(std::move(commands), [](MainWindow& window) {
             FaultWatch::s_window = &window;
