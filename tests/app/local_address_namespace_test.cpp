@@ -16,7 +16,7 @@
 namespace morvale {
 namespace {
 
-using test::Sandbox;
+using testing::Sandbox;
 using testing::RecordingBoxes;
 
 constexpr const char* kHostName = "morvale-test";
