@@ -108,14 +108,27 @@ void raiseRuntimeFault(const Text& message, FaultCode code)
     raise(code, message.view());
 }
 
-void raiseAllocationFault(std::size_t bytes)
+void raiseAllocationFault(std::uint64_t bytes)
 {
-    // Formatted into a fixed buffer: the heap is what just failed.
+    // Built in a fixed buffer, digit by digit: the heap is what just failed, and
+    // the C libraries do not agree on how printf spells a 64-bit count.
+    char digits[24];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + bytes % 10);
+        bytes /= 10;
+    } while (bytes != 0);
     char message[96];
-    std::snprintf(message, sizeof message, "%.*s%zu%.*s", static_cast<int>(kAllocationBefore.size()),
-                  kAllocationBefore.data(), bytes, static_cast<int>(kAllocationAfter.size()),
-                  kAllocationAfter.data());
-    raise(FaultCode::None, message);
+    std::size_t length = 0;
+    const auto append = [&message, &length](std::string_view part) {
+        for (const char c : part)
+            message[length++] = c;
+    };
+    append(kAllocationBefore);
+    while (count > 0)
+        message[length++] = digits[--count];
+    append(kAllocationAfter);
+    raise(FaultCode::None, std::string_view(message, length));
 }
 
 bool commandDispatchStopped()

@@ -3,7 +3,7 @@
 
 #include "text/text.h"
 
-#include <cstddef>
+#include <cstdint>
 
 namespace morvale {
 
@@ -33,7 +33,7 @@ Text runtimeFaultBoxText(FaultCode code, const Text& message);
 [[noreturn]] void raiseRuntimeFault(const Text& message, FaultCode code);
 
 /// The memory fault for a request of `bytes` bytes.
-[[noreturn]] void raiseAllocationFault(std::size_t bytes);
+[[noreturn]] void raiseAllocationFault(std::uint64_t bytes);
 
 /// True once a fault has been raised; the window runs no command from then on.
 bool commandDispatchStopped();

@@ -19,12 +19,14 @@ namespace morvale {
 /// Builds a result text; storage that cannot be had ends in the memory fault.
 class TextBuilder {
 public:
-    explicit TextBuilder(std::size_t capacity)
+    /// `capacity` is counted in 64 bits, so that no sum of lengths can wrap around
+    /// even where std::size_t is 32 bits wide.
+    explicit TextBuilder(std::uint64_t capacity)
     {
-        if (capacity > static_cast<std::size_t>(std::numeric_limits<Int>::max()))
+        if (capacity > static_cast<std::uint64_t>(std::numeric_limits<Int>::max()))
             raiseAllocationFault(capacity);
         try {
-            m_text.m_bytes.reserve(capacity);
+            m_text.m_bytes.reserve(static_cast<std::size_t>(capacity));
         } catch (const std::bad_alloc&) {
             raiseAllocationFault(capacity);
         }
@@ -284,7 +286,8 @@ Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement, 
     if (matches == 0)
         return text;
 
-    const std::size_t size = hay.size() - matches * needle.size() + matches * replacement.view().size();
+    const std::uint64_t size = std::uint64_t{hay.size()} - std::uint64_t{matches} * needle.size() +
+                               std::uint64_t{matches} * replacement.view().size();
     TextBuilder builder(size);
     builder.append(hay.substr(0, from));
     std::size_t copied = from;
@@ -300,7 +303,7 @@ Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement, 
 
 Text concatText(std::initializer_list<std::reference_wrapper<const Text>> parts)
 {
-    std::size_t size = 0;
+    std::uint64_t size = 0;
     for (const Text& part : parts)
         size += part.view().size();
     TextBuilder builder(size);

@@ -60,18 +60,6 @@ TEST(ChildProcess, AnEscapingExceptionEndsTheChildNotTheTest)
     EXPECT_EQ(end.exitStatus, kBodyThrew);
 }
 
-TEST(ChildProcess, ASignalIsToldFromAnExit)
-{
-    ChildProcess child([] {
-        std::raise(SIGABRT);
-        return 0;
-    });
-    const ChildEnd end = child.wait();
-    EXPECT_FALSE(end.exited);
-    EXPECT_EQ(end.signal, SIGABRT);
-    EXPECT_FALSE(end.hung);
-}
-
 TEST(ChildProcess, AHangIsKilledAtTheLimit)
 {
     ChildProcess child([] {

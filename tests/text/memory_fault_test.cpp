@@ -3,17 +3,15 @@
 
 #include "fault_child.h"
 #include "fault_expectations.h"
+#include "memory_limit.h"
 #include "text/cp936.h"
 #include "text/text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MORVALE_TEST_UNDER_ASAN 1
@@ -52,23 +50,26 @@ TEST(MemoryFault, TextLongerThanThirtyTwoBitLengthsEndsInFault)
     testing::expectFault(outcome, allocationBox(33ULL * kPartBytes));
 }
 
-/// Current size of this process's address space, from /proc.
-std::size_t addressSpaceBytes()
+TEST(MemoryFault, ReplacementBeyondFourGibibytesReportsTheWholeCount)
 {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return 0;
-    unsigned long pages = 0;
-    const int read = std::fscanf(statm, "%lu", &pages);
-    std::fclose(statm);
-    return read == 1 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+    // Every byte of a 64 MiB text replaced by 65 bytes asks for 4362076160 bytes,
+    // more than a 32-bit size can count: the request must not wrap around into a
+    // small allocation that the text then overruns.
+    const testing::ChildOutcome outcome = testing::runInChild([] {
+        const Text p(std::string(kPartBytes, 'a'));
+        const Text wide(std::string(65, 'b'));
+        testing::registerShutdownWatchers();
+        const Text grown = replaceSubtext(p, Text("a"), wide);
+        testing::recordEvent("grew to " + std::to_string(grown.length()));
+    });
+    testing::expectFault(outcome, allocationBox(65ULL * kPartBytes));
 }
 
 TEST(MemoryFault, ExhaustedAddressSpaceEndsInFaultWithRequestedCount)
 {
 #ifdef MORVALE_TEST_UNDER_ASAN
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory, so a lowered RLIMIT_AS "
-                    "stops it from starting allocations at all, and its operator new reports "
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory, so a limited address "
+                    "space stops it from starting allocations at all, and its operator new reports "
                     "out-of-memory itself instead of throwing; the over-long text case covers "
                     "the fault path in this build";
 #endif
@@ -95,10 +96,8 @@ TEST(MemoryFault, ExhaustedAddressSpaceEndsInFaultWithRequestedCount)
             const Bytes received(std::string(kPartBytes, 'a'));
             const Text part(received.view());
             testing::registerShutdownWatchers();
-            const std::size_t used = addressSpaceBytes();
-            const rlimit limit{used + kSlackBytes, used + kSlackBytes};
-            if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
-                testing::recordEvent("could not lower RLIMIT_AS");
+            if (!testing::leaveAddressSpace(kSlackBytes)) {
+                testing::recordEvent("could not limit the address space");
                 return;
             }
             const Text grown = row.grow(part, received);
