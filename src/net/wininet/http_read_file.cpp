@@ -64,16 +64,42 @@ std::optional<std::string> contentLength(HINTERNET request)
     return std::string(buffer, length);
 }
 
+// Where the response says its body ends: a Content-Length of digits and nothing
+// else, on a response not sent in chunks (whose last chunk ends it instead).
+// Bytes behind that end are not the page's; Wine's WinINet hands them over when
+// they came in with the rest, so the fetch stops there itself.
+std::optional<std::size_t> announcedLength(HINTERNET request, const std::optional<std::string>& text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    DWORD size = 0;
+    if (HttpQueryInfoA(request, HTTP_QUERY_TRANSFER_ENCODING, nullptr, &size, nullptr) ||
+        GetLastError() != ERROR_HTTP_HEADER_NOT_FOUND)
+        return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : *text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        // Anything beyond the cap is as good as endless; stop counting before overflow.
+        if (value <= kMaxBodyBytes)
+            value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
 // Reads the body into `body` until its end, a failed read, kMaxBodyBytes or the
 // fetch's time, whichever comes first.
 void readBody(HINTERNET request, Clock::time_point start, std::string& body)
 {
-    const std::size_t chunk = readChunkSize(contentLength(request));
+    const std::optional<std::string> length = contentLength(request);
+    const std::size_t chunk = readChunkSize(length);
+    const std::optional<std::size_t> announced = announcedLength(request, length);
+    const std::size_t limit = announced && *announced < kMaxBodyBytes ? *announced : kMaxBodyBytes;
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
     if (!buffer)
         return;
     const BodyCalls calls = bodyCalls();
-    for (;;) {
+    while (body.size() < limit) {
         // A read waits until its buffer is full, and when it fails the bytes it had
         // are lost. So the fetch first waits (within the receive time-out) until
         // some bytes are at hand and asks for no more than those: a stalled body
@@ -87,10 +113,8 @@ void readBody(HINTERNET request, Clock::time_point start, std::string& body)
         DWORD got = 0;
         if (!calls.readFile(request, buffer.get(), wanted, &got) || got == 0)
             return;
-        const std::size_t room = kMaxBodyBytes - body.size();
+        const std::size_t room = limit - body.size();
         body.append(buffer.get(), got < room ? got : room);
-        if (body.size() == kMaxBodyBytes)
-            return;
     }
 }
 
