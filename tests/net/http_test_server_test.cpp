@@ -1,40 +1,77 @@
 // The loopback server is what every fetch test trusts; these check its wire
-// format and its recording with a plain socket client, without libcurl.
+// format and its recording with a plain socket client, without the HTTP library.
 
 #include "support/http_test_server.h"
+#include "support/socket_calls.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 namespace morvale::testing {
 namespace {
 
+// A plain client on the test kit's socket calls; its waits have no time limit.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port) : m_socket(connectLoopback(port)), m_wake(makeWakePair()) {}
+    ~RawClient()
+    {
+        closeSocket(m_socket);
+        closeSocket(m_wake.first);
+        closeSocket(m_wake.second);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    /// Sends all of `data`; false when the connection was not made or broke.
+    bool send(std::string_view data)
+    {
+        while (m_socket != kNoSocket && !data.empty()) {
+            const long sent = waitFor(m_socket, true, m_wake.first) == WaitResult::Ready
+                                  ? sendSome(m_socket, data.data(), data.size())
+                                  : -1;
+            if (sent < 0)
+                return false;
+            data.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        return m_socket != kNoSocket;
+    }
+
+    /// Reads until the server ends the connection; `closed` tells whether it
+    /// ended it by closing (rather than by a failure).
+    std::string readToEnd(bool* closed = nullptr)
+    {
+        std::string answer;
+        char buffer[4096];
+        long got = -1;
+        while (m_socket != kNoSocket && waitFor(m_socket, false, m_wake.first) == WaitResult::Ready) {
+            got = receiveSome(m_socket, buffer, sizeof buffer);
+            if (got == -2)
+                continue;
+            if (got <= 0)
+                break;
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (closed != nullptr)
+            *closed = got == 0;
+        return answer;
+    }
+
+private:
+    Socket m_socket;
+    std::pair<Socket, Socket> m_wake; // never woken: the waits end with the connection
+};
+
 // Sends `request` raw and reads until the server closes the connection.
 std::string rawExchange(const HttpTestServer& server, const std::string& request)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(server.port());
-    std::string answer;
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-            answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return answer;
+    RawClient client(server.port());
+    return client.send(request) ? client.readToEnd() : std::string();
 }
 
 TEST(HttpTestServerTest, RecordsTheRawHeadAndAnswersWithContentLength)
@@ -141,31 +178,18 @@ TEST(HttpTestServerTest, StopEndsConnectionsThatWouldWaitForever)
     server.setResponse("/stall", stall);
 
     // Clients that connect and never read on: only stop() can end their threads.
-    int fds[2];
-    for (int i = 0; i < 2; ++i) {
-        fds[i] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(server.port());
-        ASSERT_EQ(::connect(fds[i], reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string request = i == 0 ? "GET /silent HTTP/1.0\r\n\r\n" : "GET /stall HTTP/1.0\r\n\r\n";
-        ASSERT_EQ(::send(fds[i], request.data(), request.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(request.size()));
-    }
+    RawClient silentClient(server.port());
+    RawClient stallClient(server.port());
+    ASSERT_TRUE(silentClient.send("GET /silent HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(stallClient.send("GET /stall HTTP/1.0\r\n\r\n"));
     while (server.requestCount() < 2)
-        ::usleep(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     server.stop(); // returns only when every connection thread has been joined
-    std::string answers[2];
-    for (int i = 0; i < 2; ++i) {
-        char byte;
-        ssize_t got;
-        while ((got = ::recv(fds[i], &byte, 1, 0)) > 0)
-            answers[i] += byte;
-        EXPECT_EQ(got, 0) << "the server closed the connection";
-        ::close(fds[i]);
-    }
+    bool closed[2] = {false, false};
+    const std::string answers[2] = {silentClient.readToEnd(&closed[0]), stallClient.readToEnd(&closed[1])};
+    EXPECT_TRUE(closed[0]) << "the server closed the connection";
+    EXPECT_TRUE(closed[1]) << "the server closed the connection";
     EXPECT_EQ(answers[0], "");
     EXPECT_EQ(answers[1], "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n0123");
     server.stop();

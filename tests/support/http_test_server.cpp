@@ -1,15 +1,10 @@
 #include "support/http_test_server.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
+#include "support/socket_calls.h"
+
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <tuple>
 
 namespace morvale::testing {
 namespace {
@@ -21,65 +16,54 @@ constexpr int kListenBacklog = 64;
 // Endless answers send the body in blocks at least this large, so a cap is reached quickly.
 constexpr std::size_t kEndlessBlockBytes = 64 * 1024;
 
-std::runtime_error systemError(const char* what)
+// Waits until `socket` is ready; false when the server stopped (or the wait failed).
+bool await(Socket socket, bool forWriting, Socket wakeSocket)
 {
-    return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
-
-// Waits until `fd` is ready for `events` or the server stops; false when it stopped
-// (or the wait failed).
-bool waitFor(int fd, short events, int wakeFd, int timeoutMs = -1)
-{
-    for (;;) {
-        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0 || (fds[1].revents & POLLIN) != 0)
-            return false;
-        return ready > 0 || timeoutMs >= 0;
-    }
+    return waitFor(socket, forWriting, wakeSocket) == WaitResult::Ready;
 }
 
 // Sleeps `interval`; false when the server stopped meanwhile.
-bool pause(std::chrono::milliseconds interval, int wakeFd)
+bool pause(std::chrono::milliseconds interval, Socket wakeSocket)
 {
-    pollfd wake = {wakeFd, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&wake, 1, static_cast<int>(interval.count()));
-    } while (ready < 0 && errno == EINTR);
-    return ready == 0;
+    return waitFor(wakeSocket, false, wakeSocket, static_cast<int>(interval.count())) == WaitResult::TimedOut;
 }
 
 // Sends all of `data`; false when the peer went away or the server stopped.
-bool sendAll(int fd, std::string_view data, int wakeFd)
+bool sendAll(Socket socket, std::string_view data, Socket wakeSocket)
 {
     while (!data.empty()) {
-        if (!waitFor(fd, POLLOUT, wakeFd))
+        if (!await(socket, true, wakeSocket))
             return false;
-        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
-                continue;
+        const long sent = sendSome(socket, data.data(), data.size());
+        if (sent < 0)
             return false;
-        }
         data.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
 }
 
+// Waits until the client leaves (or the server stops); whatever it still sends is dropped.
+void awaitClientEnd(Socket socket, Socket wakeSocket)
+{
+    char buffer[4096];
+    while (await(socket, false, wakeSocket)) {
+        const long got = receiveSome(socket, buffer, sizeof buffer);
+        if (got == 0 || got == -1)
+            return;
+    }
+}
+
 // Reads up to and including the empty line that ends the request head; empty when
 // the peer closed first or the server stopped.
-std::string readHead(int fd, int wakeFd)
+std::string readHead(Socket socket, Socket wakeSocket)
 {
     std::string head;
     char buffer[4096];
     while (head.size() < kMaxRequestHeadBytes) {
-        if (!waitFor(fd, POLLIN, wakeFd))
+        if (!await(socket, false, wakeSocket))
             return {};
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        const long got = receiveSome(socket, buffer, sizeof buffer);
+        if (got == -2)
             continue;
         if (got <= 0)
             return {};
@@ -192,33 +176,15 @@ HttpTestServer::HttpTestServer(std::uint16_t port)
     m_defaultResponse.reason = "Not Found";
     m_defaultResponse.body = "no script for this target";
 
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC) != 0)
-        throw systemError("pipe2");
-    m_wakeRead = wake[0];
-    m_wakeWrite = wake[1];
-
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listenFd < 0) {
+    startSocketLayer();
+    std::tie(m_wakeRead, m_wakeWrite) = makeWakePair();
+    try {
+        m_listener =
+            bindLoopback(port, kListenBacklog, m_port, "listen on 127.0.0.1:" + std::to_string(port));
+    } catch (const std::runtime_error&) {
         stop();
-        throw systemError("socket");
+        throw;
     }
-    // A fixed port is taken again at once after a run that just ended.
-    const int reuse = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof address;
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listenFd, kListenBacklog) != 0 ||
-        ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        const auto error = systemError(("listen on 127.0.0.1:" + std::to_string(port)).c_str());
-        stop();
-        throw error;
-    }
-    m_port = ntohs(address.sin_port);
     m_acceptThread = std::thread([this] { acceptLoop(); });
 }
 
@@ -275,41 +241,37 @@ void HttpTestServer::stop()
             return;
         m_stopped = true;
     }
-    if (m_wakeWrite >= 0) {
-        const char byte = 1;
-        while (::write(m_wakeWrite, &byte, 1) < 0 && errno == EINTR) {
-        }
-    }
+    if (m_wakeWrite != kNoSocket)
+        wake(m_wakeWrite);
     if (m_acceptThread.joinable())
         m_acceptThread.join();
     // No thread is added once m_stopped is set, so the list is stable here.
     for (std::thread& thread : m_connectionThreads)
         thread.join();
     m_connectionThreads.clear();
-    for (int* fd : {&m_listenFd, &m_wakeRead, &m_wakeWrite}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
+    for (Socket* socket : {&m_listener, &m_wakeRead, &m_wakeWrite}) {
+        closeSocket(*socket);
+        *socket = kNoSocket;
     }
 }
 
 void HttpTestServer::acceptLoop()
 {
     for (;;) {
-        if (!waitFor(m_listenFd, POLLIN, m_wakeRead))
+        if (!await(m_listener, false, m_wakeRead))
             return;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        const Socket socket = acceptConnection(m_listener);
+        if (socket == kNoSocket)
             continue;
         const std::lock_guard lock(m_mutex);
         if (m_stopped) {
-            ::close(fd);
+            closeSocket(socket);
             return;
         }
         ++m_connections;
-        m_connectionThreads.emplace_back([this, fd] {
-            serve(fd);
-            ::close(fd);
+        m_connectionThreads.emplace_back([this, socket] {
+            serve(socket);
+            closeSocket(socket);
         });
     }
 }
@@ -327,7 +289,7 @@ ScriptedResponse HttpTestServer::responseFor(std::string_view head) const
     return found != m_responses.end() ? found->second : m_defaultResponse;
 }
 
-void HttpTestServer::serve(int fd)
+void HttpTestServer::serve(Socket fd)
 {
     const std::string head = readHead(fd, m_wakeRead);
     if (head.empty())
@@ -337,36 +299,37 @@ void HttpTestServer::serve(int fd)
         m_requests.push_back(head);
     }
     const ScriptedResponse response = responseFor(head);
-    const int wake = m_wakeRead;
+    const Socket wakeSocket = m_wakeRead;
     const bool framed = response.chunked;
 
     switch (response.ending) {
     case ResponseEnding::Silent:
-        waitFor(fd, POLLRDHUP, wake); // until the client leaves or the server stops
+        awaitClientEnd(fd, wakeSocket);
         return;
     case ResponseEnding::Complete:
         sendAll(fd,
                 encodeHead(response) +
                     (framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body),
-                wake);
+                wakeSocket);
         break;
     case ResponseEnding::CloseMidBody:
     case ResponseEnding::Stall: {
         const std::string body =
             framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body;
-        if (!sendAll(fd, encodeHead(response) + body.substr(0, response.cutAfter), wake))
+        if (!sendAll(fd, encodeHead(response) + body.substr(0, response.cutAfter), wakeSocket))
             return;
         if (response.ending == ResponseEnding::Stall)
-            waitFor(fd, POLLRDHUP, wake);
+            awaitClientEnd(fd, wakeSocket);
         return;
     }
     case ResponseEnding::Drip: {
         const std::string body =
             framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body;
-        if (!sendAll(fd, encodeHead(response), wake))
+        if (!sendAll(fd, encodeHead(response), wakeSocket))
             return;
         for (const char byte : body) {
-            if (!pause(response.dripInterval, wake) || !sendAll(fd, std::string_view(&byte, 1), wake))
+            if (!pause(response.dripInterval, wakeSocket) ||
+                !sendAll(fd, std::string_view(&byte, 1), wakeSocket))
                 return;
         }
         break;
@@ -377,15 +340,15 @@ void HttpTestServer::serve(int fd)
             block += block;
         if (framed)
             block = encodeChunked(block, block.size(), false);
-        if (!sendAll(fd, encodeHead(response), wake))
+        if (!sendAll(fd, encodeHead(response), wakeSocket))
             return;
-        while (sendAll(fd, block, wake)) {
+        while (sendAll(fd, block, wakeSocket)) {
         }
         return;
     }
     }
     // Half-close first so the client reads the whole answer before the end.
-    ::shutdown(fd, SHUT_WR);
+    shutdownSending(fd);
 }
 
 std::string requestLine(std::string_view head)

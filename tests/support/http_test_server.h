@@ -8,6 +8,8 @@
 //     const Bytes page = httpReadFile(Text(server.url("/ip2city.asp")));
 //     EXPECT_EQ(requestLine(server.requests().at(0)), "GET /ip2city.asp HTTP/1.0");
 
+#include "support/socket_calls.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -107,12 +109,12 @@ public:
 
 private:
     void acceptLoop();
-    void serve(int fd);
+    void serve(Socket socket);
     ScriptedResponse responseFor(std::string_view head) const;
 
-    int m_listenFd = -1;
-    int m_wakeRead = -1; // becomes readable when the server stops
-    int m_wakeWrite = -1;
+    Socket m_listener = kNoSocket;
+    Socket m_wakeRead = kNoSocket; // becomes readable when the server stops
+    Socket m_wakeWrite = kNoSocket;
     std::uint16_t m_port = 0;
     bool m_stopped = false;
 

@@ -4,11 +4,10 @@
 // so the leak checker sees the internet client closed. Compile this file into the
 // test program itself: a static library would drop its unreferenced registration.
 
+#include "support/environment.h"
 #include "text/services.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -18,7 +17,7 @@ public:
     {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
                                  "ALL_PROXY", "no_proxy", "NO_PROXY"})
-            ::unsetenv(name);
+            morvale::testing::unsetEnvironmentVariable(name);
     }
     void TearDown() override { morvale::releaseServices(); }
 };
