@@ -44,6 +44,7 @@ list(TRANSFORM page_definition_sources PREPEND ${PROJECT_SOURCE_DIR}/src/lookup/
 set(e2e_page_server_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e_page_server.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/socket_calls_posix.cpp
   ${page_definition_sources}
   ${PROJECT_SOURCE_DIR}/src/text/text.cpp
   ${PROJECT_SOURCE_DIR}/src/text/runtime_fault.cpp
@@ -54,7 +55,7 @@ add_custom_command(OUTPUT ${e2e_page_server}
   COMMAND ${MORVALE_BUILD_MACHINE_CXX} -std=c++20 -O2 -Wall -Wextra -pthread -I${PROJECT_SOURCE_DIR}/src
           -I${PROJECT_SOURCE_DIR}/tests ${e2e_page_server_sources} -o ${e2e_page_server}
   DEPENDS ${e2e_page_server_sources} ${PROJECT_SOURCE_DIR}/src/lookup/lookup_page.h
-          ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.h
+          ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.h ${PROJECT_SOURCE_DIR}/tests/support/socket_calls.h
   COMMENT "Building the end-to-end page server for the build machine")
 add_custom_target(morvale_e2e_page_server ALL DEPENDS ${e2e_page_server})
 
