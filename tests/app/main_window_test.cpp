@@ -10,6 +10,7 @@
 #include "support/test_text.h"
 #include "text/cp936.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +114,39 @@ TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
     }
     // The client area, and with it every control, starts below the menu bar.
     EXPECT_EQ(client->mapTo(window.get(), QPoint(0, 0)).y(), window->menuBar()->height());
+}
+
+TEST_F(MainWindowTest, ScreenReadersHearWhatEachBoxShowsAndWhichLabelNamesIt)
+{
+    // Names from the shared table; the boxes' own texts stay empty.
+    const auto table = controlTable(t("where.example"), t("backup.example:8080"));
+    for (const ControlRow& row : table) {
+        if (!row.box)
+            continue;
+        QAccessibleInterface* box =
+            QAccessible::queryAccessibleInterface(control(std::string(row.name).c_str()));
+        ASSERT_NE(box, nullptr) << std::string(row.name);
+        EXPECT_EQ(box->text(QAccessible::Name), toQString(accessibleName(table, row.name)))
+            << std::string(row.name);
+        EXPECT_TRUE(window->boxText(*row.box).isEmpty()) << std::string(row.name);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control("编辑框9"))->text(QAccessible::Name),
+              q("网卡MAC地址"));
+
+    const std::pair<const char*, const char*> kLabels[] = {
+        {"标签1", "编辑框4"}, {"标签4", "编辑框11"}, {"标签3", "编辑框9"}};
+    for (const auto& [labelName, boxName] : kLabels) {
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(control(labelName));
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(control(boxName));
+        const auto labelled = label->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1) << labelName;
+        EXPECT_EQ(labelled.front().first->object(), control(boxName)) << labelName;
+        const auto labels = box->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << boxName;
+        EXPECT_EQ(labels.front().first->object(), control(labelName)) << boxName;
+    }
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(control("编辑框1"))->relations(QAccessible::Label).isEmpty());
 }
 
 TEST_F(MainWindowTest, LocationButtonsNameTheirHosts)

@@ -92,6 +92,7 @@ void MainWindow::buildControls(const std::vector<ControlRow>& table)
         if (row.box)
             m_boxes[*row.box] = widget;
     }
+    nameForScreenReaders(table);
     std::vector<QWidget*> order;
     for (std::string_view name : focusOrder()) {
         if (QWidget* widget = control(name))
@@ -102,6 +103,19 @@ void MainWindow::buildControls(const std::vector<ControlRow>& table)
     m_input = new WindowInput(*this, *m_area, std::move(order));
     for (const auto& [name, widget] : m_controls)
         m_input->watch(*widget);
+}
+
+void MainWindow::nameForScreenReaders(const std::vector<ControlRow>& table)
+{
+    // Before a command fills them the boxes are empty, so only their names tell a
+    // screen reader's user which box is which. Buttons and labels go by their texts.
+    for (const ControlRow& row : table) {
+        QWidget* widget = control(row.name);
+        if (row.box)
+            widget->setAccessibleName(toQString(morvale::accessibleName(table, row.name)));
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !row.labelFor.empty())
+            label->setBuddy(control(row.labelFor)); // the label-for and labelled-by relations
+    }
 }
 
 QWidget* MainWindow::makeControl(const ControlRow& row)

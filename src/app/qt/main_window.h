@@ -58,6 +58,7 @@ private:
     void buildControls(const std::vector<ControlRow>& table);
     void buildMenus();
     QWidget* makeControl(const ControlRow& row);
+    void nameForScreenReaders(const std::vector<ControlRow>& table);
     void fitOuterSize();
     void keepNormalSize();
 

@@ -21,6 +21,8 @@ constexpr DWORD kSingleLineEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_L
 constexpr DWORD kMultiLineEditStyle =
     WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
+/// A static text that is never shown: it only names the read-out box after it.
+constexpr DWORD kHiddenNameStyle = WS_CHILD | SS_LEFT;
 
 /// How a label draws its text: one line, centred both ways.
 constexpr UINT kLabelTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
@@ -165,6 +167,9 @@ bool MainWindow::buildControls(const std::vector<ControlRow>& table)
     UINT id = kFirstControlId;
     std::vector<HWND> takesEnter;
     for (const ControlRow& row : table) {
+        if (row.box && labelOf(table, row.name) == nullptr &&
+            !addHiddenName(row, accessibleName(table, row.name)))
+            return false;
         const ControlClass kind = controlClass(row.kind);
         const std::wstring text = cp936ToWide(row.startText.view());
         HWND control = CreateWindowExW(kind.exStyle, kind.name, text.c_str(), kind.style, row.left, row.top,
@@ -191,6 +196,18 @@ bool MainWindow::buildControls(const std::vector<ControlRow>& table)
     }
     m_input = std::make_unique<WindowInput>(m_handle, std::move(order), std::move(takesEnter));
     return true;
+}
+
+bool MainWindow::addHiddenName(const ControlRow& box, const Text& name)
+{
+    // Screen readers, through MSAA and UI Automation alike, name an edit box after
+    // the static text that comes right before it among the window's children; a
+    // labelled box has its label there. A box without one gets a static text that
+    // is never shown, so the window looks as it did and the box's own text stays
+    // what the commands write.
+    const std::wstring text = cp936ToWide(name.view());
+    return CreateWindowExW(0, L"STATIC", text.c_str(), kHiddenNameStyle, box.left, box.top, box.width,
+                           box.height, m_handle, nullptr, GetModuleHandleW(nullptr), nullptr) != nullptr;
 }
 
 void MainWindow::fitOuterSize()

@@ -65,6 +65,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HMENU buildMenus();
     bool buildControls(const std::vector<ControlRow>& table);
+    bool addHiddenName(const ControlRow& box, const Text& name);
     void fitOuterSize();
     void paint();
     bool drawLabel(const DRAWITEMSTRUCT& item) const;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <string>
 #include <vector>
 
@@ -147,6 +149,75 @@ TEST_F(WindowTest, EveryControlIsTheWin32ControlOfTheTable)
             EXPECT_GT(static_cast<DWORD>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0)), 0x7FFFu);
         }
     }
+}
+
+/// The name that MSAA gives `control`, as a screen reader asks for it.
+std::wstring accessibleNameOf(HWND control)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))) ||
+        accessible == nullptr)
+        return L"<no accessible object>";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring text = L"<no name>";
+    if (accessible->get_accName(self, &name) == S_OK && name != nullptr)
+        text.assign(name, SysStringLen(name));
+    SysFreeString(name);
+    accessible->Release();
+    return text;
+}
+
+TEST_F(WindowTest, ScreenReadersHearWhatEachBoxShows)
+{
+    const std::pair<const char*, const wchar_t*> kBoxes[] = {
+        {"编辑框1", L"外网IP地址"},     {"编辑框2", L"内网IP地址"},  {"编辑框6", L"IP属地"},
+        {"编辑框5", L"备用外网IP地址"}, {"编辑框3", L"备用IP属地"},  {"编辑框4", L"主机名"},
+        {"编辑框11", L"网卡名称"},      {"编辑框9", L"网卡MAC地址"},
+    };
+    for (const auto& [box, name] : kBoxes) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(accessibleNameOf(control(box)), name) << utf8(accessibleNameOf(control(box)));
+        EXPECT_EQ(windowText(control(box)), L"");
+    }
+    // Each label is the static text right before its box; buttons go by their captions.
+    const std::pair<const char*, const char*> kLabels[] = {
+        {"标签1", "编辑框4"}, {"标签4", "编辑框11"}, {"标签3", "编辑框9"}};
+    for (const auto& [label, box] : kLabels)
+        EXPECT_EQ(GetWindow(control(box), GW_HWNDPREV), control(label)) << label;
+    EXPECT_EQ(accessibleNameOf(control("标签4")), L"网卡名称");
+    EXPECT_EQ(accessibleNameOf(control("按钮3")), L"一键获取所有信息");
+
+    // A box's name is not its text: a command's write leaves the name alone, and
+    // the name leaves the text as the command wrote it.
+    m_window->setBoxText(Box::编辑框1, t("你的外网IP地址是：203.0.113.7"));
+    EXPECT_EQ(windowText(control("编辑框1")), L"你的外网IP地址是：203.0.113.7");
+    EXPECT_EQ(accessibleNameOf(control("编辑框1")), L"外网IP地址");
+}
+
+TEST_F(WindowTest, TheNamesThatStandInForLabelsAreNeverShown)
+{
+    int shown = 0;
+    int hidden = 0;
+    for (HWND child = GetWindow(m_window->handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child)) {
+            ++shown;
+            continue;
+        }
+        ++hidden;
+        SCOPED_TRACE(utf8(windowText(child)));
+        EXPECT_EQ(lstrcmpiW(className(child).c_str(), L"Static"), 0);
+        // Never shown, never in the way: no focus, no clicks, no paint.
+        EXPECT_EQ(
+            static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) & (WS_VISIBLE | WS_TABSTOP | SS_NOTIFY), 0u);
+    }
+    EXPECT_EQ(shown, static_cast<int>(std::size(kControls)));
+    EXPECT_EQ(hidden, 5); // the boxes without a label of their own
 }
 
 TEST_F(WindowTest, TheMenuBarHasItsTwoMenusAndTheirItems)

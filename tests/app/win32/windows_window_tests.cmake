@@ -14,7 +14,7 @@ add_executable(morvale_window_tests
   win32/message_boxes_test.cpp)
 target_include_directories(morvale_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(morvale_window_tests PRIVATE
-  morvale_app morvale_app_resources GTest::gmock GTest::gtest GTest::gtest_main)
+  morvale_app morvale_app_resources GTest::gmock GTest::gtest GTest::gtest_main oleacc oleaut32)
 target_compile_definitions(morvale_window_tests PRIVATE
   UNICODE _UNICODE MORVALE_APP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 morvale_warnings(morvale_window_tests)
