@@ -1,11 +1,12 @@
 #include "app/program.h"
 #include "app/qt/program_icon.h"
 
+#include "app/message_boxes.h"
 #include "app/qt/background_area.h"
 #include "app/qt/main_window.h"
-#include "app/message_boxes.h"
-#include "app/start_up.h"
+#include "app/qt/session_bus.h"
 #include "app/qt/window_system.h"
+#include "app/start_up.h"
 #include "text/cp936.h"
 #include "text/runtime_fault.h"
 #include "text/services.h"
@@ -45,6 +46,7 @@ int runProgram(int argc, char** argv, ProgramSetup setup)
     // Qt would abort the process without a display; ours is the defined fault.
     if (!displayReachable())
         windowCannotBeCreated();
+    stayOnExistingSessionBus();
     // The program takes no arguments, so Qt sees none either.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
