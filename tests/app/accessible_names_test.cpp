@@ -3,6 +3,7 @@
 // before the box it names, as the Windows label search needs.
 
 #include "app/control_table.h"
+#include "support/test_text.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,11 @@
 namespace morvale {
 namespace {
 
-Text t(const char* utf8)
-{
-    return utf8ToCp936(utf8);
-}
+using testing::cp936;
 
 std::vector<ControlRow> table()
 {
-    return controlTable(t("where.example"), t("backup.example:8080"));
+    return controlTable(cp936("where.example"), cp936("backup.example:8080"));
 }
 
 struct NamedControl {

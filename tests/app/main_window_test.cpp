@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
 TEST_F(MainWindowTest, ScreenReadersHearWhatEachBoxShowsAndWhichLabelNamesIt)
 {
     // Names from the shared table; the boxes' own texts stay empty.
-    const auto table = controlTable(t("where.example"), t("backup.example:8080"));
+    const auto table = controlTable(cp936("where.example"), cp936("backup.example:8080"));
     for (const ControlRow& row : table) {
         if (!row.box)
             continue;

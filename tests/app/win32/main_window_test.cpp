@@ -194,7 +194,7 @@ TEST_F(WindowTest, ScreenReadersHearWhatEachBoxShows)
 
     // A box's name is not its text: a command's write leaves the name alone, and
     // the name leaves the text as the command wrote it.
-    m_window->setBoxText(Box::编辑框1, t("你的外网IP地址是：203.0.113.7"));
+    m_window->setBoxText(Box::编辑框1, cp936("你的外网IP地址是：203.0.113.7"));
     EXPECT_EQ(windowText(control("编辑框1")), L"你的外网IP地址是：203.0.113.7");
     EXPECT_EQ(accessibleNameOf(control("编辑框1")), L"外网IP地址");
 }
