@@ -44,7 +44,10 @@ void say(const char* what)
     std::fflush(stderr);
 }
 
-void noteExitNotification() { say("exit notification ran"); }
+void noteExitNotification()
+{
+    say("exit notification ran");
+}
 
 int runWith(CommandTable commands, std::function<void(MainWindow&)> afterShow)
 {
@@ -100,11 +103,16 @@ TEST_F(ProgramTest, EscInAnEditBoxEndsTheProgramWithStatusZero)
                       Not(HasSubstr("no fetch client could be opened"))));
 }
 
-/// Environments in which no window can be opened.
+/// Where a Wayland display name points when no compositor listens: a socket path
+/// that does not exist.
+constexpr const char* kNoCompositor = "/nonexistent/morvale-test/wayland-0";
+
+/// Environments in which no window can be opened, whichever platform they name.
 struct NoDisplayCase {
     const char* name;
-    const char* platform;  // nullptr: unset
-    const char* display;   // nullptr: unset
+    const char* platform;          // nullptr: unset
+    const char* display;           // nullptr: unset
+    const char* wayland = nullptr; // WAYLAND_DISPLAY; nullptr: unset
 
     friend void PrintTo(const NoDisplayCase& row, std::ostream* out) { *out << row.name; }
 };
@@ -120,18 +128,25 @@ TEST_P(ProgramWithoutDisplay, EndsThroughTheStartUpFault)
     };
     setOrUnset("QT_QPA_PLATFORM", row.platform);
     setOrUnset("DISPLAY", row.display);
-    unsetenv("WAYLAND_DISPLAY");
+    setOrUnset("WAYLAND_DISPLAY", row.wayland);
     EXPECT_EXIT(std::exit(runWith({}, {})), ::testing::ExitedWithCode(kFaultStatus),
                 AllOf(HasSubstr("错误信息：载入启动窗口失败"), Not(HasSubstr("exit notification ran"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProgramWithoutDisplay,
-                         ::testing::Values(NoDisplayCase{"NothingSet", nullptr, nullptr},
-                                           NoDisplayCase{"EmptyDisplay", nullptr, ""},
-                                           NoDisplayCase{"DisplayNobodyServes", nullptr, ":4711"},
-                                           NoDisplayCase{"X11NamedButNoDisplay", "xcb", nullptr},
-                                           NoDisplayCase{"WaylandWithoutCompositor", "wayland", nullptr}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramWithoutDisplay,
+    ::testing::Values(NoDisplayCase{"NothingSet", nullptr, nullptr},
+                      NoDisplayCase{"EmptyDisplay", nullptr, ""},
+                      NoDisplayCase{"DisplayNobodyServes", nullptr, ":4711"},
+                      NoDisplayCase{"X11NamedButNoDisplay", "xcb", nullptr},
+                      NoDisplayCase{"WaylandNamedButNoDisplayNamed", "wayland", nullptr},
+                      NoDisplayCase{"WaylandWithoutCompositor", "wayland", nullptr, kNoCompositor},
+                      NoDisplayCase{"UnknownPlatform", "bogus", ":4711"},
+                      NoDisplayCase{"NoPlatformOfAListWorks", "wayland;xcb", ":4711", kNoCompositor},
+                      NoDisplayCase{"CompositorNamedForTheDefaultPlatform", nullptr, nullptr, kNoCompositor},
+                      // The platform loads but finds no screen.
+                      NoDisplayCase{"FramebufferThatDoesNotExist", "linuxfb:fb=/nonexistent/fb0", nullptr}),
+    testing::RowName());
 
 // The presenter of the next test, as a plain function: it tries the window while
 // the fault is being reported.
@@ -156,18 +171,21 @@ TEST_F(ProgramTest, AFaultInACommandStopsDispatchAndEndsWithStatus255)
     auto faultOnFirstButton = [](MainWindow& window) {
         g_window = &window;
         setFaultPresenter(clickWhileReporting);
-        QTimer::singleShot(0, &window, [&window] { QTest::mouseClick(window.control("按钮1"), Qt::LeftButton); });
+        QTimer::singleShot(0, &window,
+                           [&window] { QTest::mouseClick(window.control("按钮1"), Qt::LeftButton); });
     };
     EXPECT_EXIT(runWith(std::move(table), faultOnFirstButton), ::testing::ExitedWithCode(kFaultStatus),
                 AllOf(HasSubstr("dispatch stopped"), HasSubstr("错误代码：1"), HasSubstr("reported"),
-                      Not(HasSubstr("a command ran after the fault")), Not(HasSubstr("exit notification ran"))));
+                      Not(HasSubstr("a command ran after the fault")),
+                      Not(HasSubstr("exit notification ran"))));
 }
 
 TEST_F(ProgramTest, TheFaultBoxIsAnOwnerlessErrorBoxThatLeavesTheWindowUsable)
 {
     CommandTable table = {{Command::LocalAndExternal, [](ResultBoxes&) { TextList{Text("a")}.at(2); }}};
     auto faultAndInspect = [](MainWindow& window) {
-        QTimer::singleShot(0, &window, [&window] { QTest::mouseClick(window.control("按钮1"), Qt::LeftButton); });
+        QTimer::singleShot(0, &window,
+                           [&window] { QTest::mouseClick(window.control("按钮1"), Qt::LeftButton); });
         auto* poll = new QTimer(&window);
         QObject::connect(poll, &QTimer::timeout, [&window, poll] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -177,7 +195,8 @@ TEST_F(ProgramTest, TheFaultBoxIsAnOwnerlessErrorBoxThatLeavesTheWindowUsable)
                 poll->stop();
                 const bool matches = box->windowTitle() == QString::fromUtf8("错误") &&
                                      box->icon() == QMessageBox::Critical && box->buttons().size() == 1 &&
-                                     box->parentWidget() == nullptr && box->windowModality() == Qt::NonModal &&
+                                     box->parentWidget() == nullptr &&
+                                     box->windowModality() == Qt::NonModal &&
                                      QApplication::activeModalWidget() == nullptr && window.isEnabled() &&
                                      box->text().contains(QString::fromUtf8("数组成员引用下标超出定义范围"));
                 say(matches ? "error box as expected" : "error box differs");

@@ -5,14 +5,15 @@
 #include "app/qt/background_area.h"
 #include "app/qt/main_window.h"
 #include "app/qt/session_bus.h"
+#include "app/qt/window_creation_guard.h"
 #include "app/qt/window_system.h"
 #include "app/start_up.h"
-#include "text/cp936.h"
 #include "text/runtime_fault.h"
 #include "text/services.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QWindow>
 
 #include <memory>
 #include <new>
@@ -26,11 +27,6 @@ constexpr int kIconSizes[] = {16, 24, 32, 48, 256};
 /// The exit status of an orderly close, whatever the event loop returned.
 constexpr int kOrderlyExitStatus = 0;
 
-[[noreturn]] void windowCannotBeCreated()
-{
-    raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), FaultCode::None);
-}
-
 } // namespace
 
 QIcon programIcon()
@@ -43,14 +39,18 @@ QIcon programIcon()
 
 int runProgram(int argc, char** argv, ProgramSetup setup)
 {
-    // Qt would abort the process without a display; ours is the defined fault.
-    if (!displayReachable())
-        windowCannotBeCreated();
+    // Qt aborts the process where it finds no display it can use; ours is the
+    // defined fault, and the guard turns the one into the other until the window
+    // exists.
+    WindowCreationGuard guard;
     stayOnExistingSessionBus();
     // The program takes no arguments, so Qt sees none either.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication application(qtArgc, qtArgv);
+    // A platform may come up with no screen at all, where no window can be shown.
+    if (QGuiApplication::primaryScreen() == nullptr)
+        windowCannotBeCreated();
     setFaultPresenter(presentFaultBox);
     QApplication::setWindowIcon(programIcon());
     // Lets Wayland compositors match the window to its launcher (X11 uses WM_CLASS).
@@ -60,12 +60,13 @@ int runProgram(int argc, char** argv, ProgramSetup setup)
     try {
         window = std::make_unique<MainWindow>(std::move(setup.commands), setup.primaryLocationHost,
                                               setup.backupLocationHost, builtInBackground());
-        window->winId();  // the native window, now, so that a failure shows here
+        window->winId(); // the native window, now, so that a failure shows here
     } catch (const std::bad_alloc&) {
         windowCannotBeCreated();
     }
-    if (window->windowHandle() == nullptr)
+    if (window->windowHandle() == nullptr || window->windowHandle()->handle() == nullptr)
         windowCannotBeCreated();
+    guard.release();
     window->centreOnScreen();
     keepFrameFixed(*window);
     window->show();

@@ -4,8 +4,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdlib>
-#include <string_view>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -30,34 +28,7 @@ constexpr unsigned long kMwmDecorMaximize = 1UL << 6;
 /// flags, functions, decorations, input mode, status.
 constexpr int kMwmHintsFields = 5;
 
-bool isSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
-bool xDisplayOpens()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
-
 } // namespace
-
-bool displayReachable()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view chosen = platform != nullptr ? platform : "";
-    if (chosen.starts_with("wayland"))
-        return isSet("WAYLAND_DISPLAY");
-    if (!chosen.empty() && !chosen.starts_with("xcb"))
-        return true;  // offscreen, vnc and the like need no display server
-    // Unnamed, the platform is X11 (the Wayland plugin is not part of our set-up).
-    return isSet("DISPLAY") && xDisplayOpens();
-}
 
 void keepFrameFixed(QWidget& window)
 {
