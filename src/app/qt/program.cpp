@@ -21,8 +21,8 @@
 namespace morvale {
 namespace {
 
-/// The icon's image sizes, each drawn for its size.
-constexpr int kIconSizes[] = {16, 24, 32, 48, 256};
+/// The icon's image sizes, each drawn for its size (the build's one list of them).
+constexpr int kIconSizes[] = {MORVALE_ICON_SIZES};
 
 /// The exit status of an orderly close, whatever the event loop returned.
 constexpr int kOrderlyExitStatus = 0;
@@ -54,7 +54,7 @@ int runProgram(int argc, char** argv, ProgramSetup setup)
     setFaultPresenter(presentFaultBox);
     QApplication::setWindowIcon(programIcon());
     // Lets Wayland compositors match the window to its launcher (X11 uses WM_CLASS).
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morvale.morvale"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MORVALE_APP_ID));
 
     std::unique_ptr<MainWindow> window;
     try {

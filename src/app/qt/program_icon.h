@@ -5,7 +5,7 @@
 
 namespace morvale {
 
-/// The program's icon with its images of 16, 24, 32, 48 and 256 pixels.
+/// The program's icon with one image drawn for each of its sizes (MorvaleAppIdentity.cmake).
 QIcon programIcon();
 
 } // namespace morvale
