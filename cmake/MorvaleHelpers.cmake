@@ -15,10 +15,20 @@ function(morvale_add_library name)
   morvale_warnings(${name})
 endfunction()
 
-# morvale_add_test(name SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
-# builds one GoogleTest executable and registers its tests with CTest.
+# morvale_add_test(name [LOOPBACK] SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
+# builds one GoogleTest executable and registers its tests with CTest. Its name is
+# morvale_<module>_tests or morvale_<module>_<subject>_tests, the module being the
+# folder under tests/ (lookupd for tests/server). LOOPBACK is for tests that fetch
+# from servers on loopback: it compiles the loopback test environment into the
+# program (a library would drop its unreferenced registration).
 function(morvale_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "LOOPBACK" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT name MATCHES "^morvale_[a-z]+(_[a-z0-9]+)*_tests$")
+    message(FATAL_ERROR "morvale_add_test: ${name} is not named morvale_<module>[_<subject>]_tests")
+  endif()
+  if(ARG_LOOPBACK)
+    list(APPEND ARG_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/loopback_test_environment.cpp)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
@@ -26,9 +36,6 @@ function(morvale_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  # The label list travels through the discovery script as one argument, so its
-  # separators must be escaped or every label after the first is lost.
-  string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
   include(GoogleTest)
   # Under Wine the list of tests is asked for when ctest runs, not at build time:
   # a first run may have to make the Wine prefix, and a build should not depend
@@ -40,7 +47,18 @@ function(morvale_add_test name)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 120
     DISCOVERY_MODE ${discovery_mode})
+  # The labels go on the discovered tests afterwards, from a script that CTest reads
+  # after the discovered list: passed among the discovery's properties, every label
+  # after the first is lost on the way.
+  if(ARG_LABELS)
+    set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${label_script} "if(DEFINED ${name}_TESTS)
+  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+  endif()
 endfunction()
