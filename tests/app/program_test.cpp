@@ -11,10 +11,14 @@
 #include "text/one_based_list.h"
 #include "text/runtime_fault.h"
 #include "text/services.h"
+#include "x11_test_display.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -101,6 +105,48 @@ TEST_F(ProgramTest, EscInAnEditBoxEndsTheProgramWithStatusZero)
     EXPECT_EXIT(std::exit(runWithOpenFetchClient(escape)), ::testing::ExitedWithCode(0),
                 AllOf(HasSubstr("exit notification ran\nfetch client released\n"),
                       Not(HasSubstr("no fetch client could be opened"))));
+}
+
+/// The widths of a window manager's frame: a thin border and a title bar.
+constexpr QMargins kFrame(1, 24, 1, 1);
+
+/// How long after showing the frame is reported: later than any fixed second look.
+constexpr int kLateFrameMs = 1500;
+
+/// How long the window may take to fit itself once the frame is reported.
+constexpr int kFitWaitMs = 5000;
+
+TEST_F(ProgramTest, AFrameReportedLateStillGivesTheOuterSizeAndTheCentredPlace)
+{
+    // No window manager here: the test says the frame, later than usual, as a busy
+    // one does. The child is forked from here, so that it finds the X server
+    // running and does not start one of its own.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    testing::X11TestDisplay display;
+    ASSERT_TRUE(display.started()) << "Xvfb did not start";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    auto reportFrameLate = [](MainWindow& window) {
+        QTimer::singleShot(kLateFrameMs, &window, [&window] { testing::reportFrameExtents(window, kFrame); });
+        QElapsedTimer clock;
+        clock.start();
+        auto* poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, [&window, poll, clock] {
+            const QSize inner(kOuterWidth - kFrame.left() - kFrame.right(),
+                              kOuterHeight - kFrame.top() - kFrame.bottom());
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            const QPoint innerTopLeft((screen.width() - kOuterWidth) / 2 + kFrame.left(),
+                                      (screen.height() - kOuterHeight) / 2 + kFrame.top());
+            const bool fitted = window.geometry() == QRect(innerTopLeft, inner);
+            if (!fitted && !clock.hasExpired(kLateFrameMs + kFitWaitMs))
+                return;
+            poll->stop();
+            say(fitted ? "fitted inside the frame" : "not fitted");
+            window.close();
+        });
+        poll->start(50);
+    };
+    EXPECT_EXIT(std::exit(runWith({}, reportFrameLate)), ::testing::ExitedWithCode(0),
+                HasSubstr("fitted inside the frame"));
 }
 
 /// Where a Wayland display name points when no compositor listens: a socket path

@@ -1,9 +1,10 @@
 #include "app/qt/main_window.h"
 
 #include "app/qt/background_area.h"
-#include "app/qt/window_input.h"
-#include "app/qt/wrapping_button.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/window_input.h"
+#include "app/qt/window_system.h"
+#include "app/qt/wrapping_button.h"
 #include "text/runtime_fault.h"
 
 #include <QAction>
@@ -32,9 +33,14 @@ constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 /// Width of each of the two bevels of a label's raised double border.
 constexpr int kLabelBorder = 2;
 
-/// Times after showing at which the window looks again whether the window manager
-/// has reported its frame, in case no move or resize event brings the news.
-constexpr int kFrameCheckDelaysMs[] = {50, 250, 1000};
+/// How often, after showing, the window looks again whether the window manager has
+/// reported its frame, in case no move or resize event brings the news; a busy
+/// window manager may take seconds to frame a new window.
+constexpr int kFrameCheckIntervalMs = 100;
+
+/// How long after showing the window keeps looking for its frame; without a window
+/// manager no frame ever comes.
+constexpr int kFrameCheckLimitMs = 15000;
 
 /// How long a new window state may follow the new size it comes with.
 constexpr int kStateReportMs = 150;
@@ -58,11 +64,16 @@ MainWindow::MainWindow(CommandTable commands, const Text& primaryLocationHost, c
                        QImage background)
     : m_commands(std::move(commands)), m_area(new BackgroundArea(std::move(background), this))
 {
+    connect(&m_frameCheck, &QTimer::timeout, this, [this] {
+        fitOuterSize();
+        if (m_outerSizeFitted || m_frameCheckStart.hasExpired(kFrameCheckLimitMs))
+            m_frameCheck.stop();
+    });
     setWindowTitle(toQString(windowCaption()));
     setCentralWidget(m_area);
     buildMenus();
     buildControls(controlTable(primaryLocationHost, backupLocationHost));
-    resize(kOuterWidth, kOuterHeight);  // trimmed by the frame once it is known
+    resize(kOuterWidth, kOuterHeight); // trimmed by the frame once it is known
 }
 
 void MainWindow::buildMenus()
@@ -178,7 +189,7 @@ void MainWindow::setBoxText(Box box, const Text& text)
     const QString shown = toQString(text);
     if (auto* line = qobject_cast<QLineEdit*>(found->second)) {
         line->setText(shown);
-        line->setCursorPosition(0);  // show the start, as a freshly filled box should
+        line->setCursorPosition(0); // show the start, as a freshly filled box should
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(found->second)) {
         multi->setPlainText(shown);
     }
@@ -216,7 +227,7 @@ void MainWindow::dispatch(Command command)
     if (found == m_commands.end() || !found->second)
         return;
     if (command == Command::About) {
-        found->second(*this);  // a box the user reads, not work to wait for
+        found->second(*this); // a box the user reads, not work to wait for
         return;
     }
     const BusyCursor busy;
@@ -228,16 +239,25 @@ void MainWindow::centreOnScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    const QRect full = screen->geometry();  // the whole display, not the work area
-    move(full.x() + (full.width() - kOuterWidth) / 2, full.y() + (full.height() - kOuterHeight) / 2);
+    const QRect full = screen->geometry(); // the whole display, not the work area
+    const QPoint outerTopLeft(full.x() + (full.width() - kOuterWidth) / 2,
+                              full.y() + (full.height() - kOuterHeight) / 2);
+    // Once the frame is known the window itself is placed inside it: Qt would place
+    // it by the frame that it knows of, which may be none.
+    if (m_outerSizeFitted)
+        setGeometry(QRect(outerTopLeft + QPoint(m_frame.left(), m_frame.top()), m_normalSize));
+    else
+        move(outerTopLeft);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     fitOuterSize();
-    for (int delay : kFrameCheckDelaysMs)
-        QTimer::singleShot(delay, this, [this] { fitOuterSize(); });
+    if (m_outerSizeFitted || m_frameCheck.isActive())
+        return;
+    m_frameCheckStart.start();
+    m_frameCheck.start(kFrameCheckIntervalMs);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
@@ -267,7 +287,8 @@ void MainWindow::keepNormalSize()
     // is in its normal state. The check waits a moment: a window manager reports a
     // maximised state only after the maximised size.
     const auto takeBack = [this] {
-        constexpr Qt::WindowStates kOtherStates = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+        constexpr Qt::WindowStates kOtherStates =
+            Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
         if (isVisible() && !(windowState() & kOtherStates) && size() != m_normalSize)
             resize(m_normalSize);
     };
@@ -278,13 +299,23 @@ void MainWindow::fitOuterSize()
 {
     if (m_outerSizeFitted || !isVisible() || isMaximized() || isMinimized())
         return;
-    const QSize outer = frameGeometry().size();
-    const QSize inner = geometry().size();
-    if (outer == inner)
-        return;  // no frame reported (yet): the inner size is all there is
+    // Qt keeps the X11 frame it saw first, which may be none yet or a frame still
+    // being made, so the window manager's own word is read where there is one.
+    std::optional<QMargins> frame = windowManagerFrame(*this);
+    if (!frame) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const bool plausible =
+        frame->left() >= 0 && frame->top() >= 0 && frame->right() >= 0 && frame->bottom() >= 0;
+    if (frame->isNull() || !plausible)
+        return; // no frame reported (yet): the inner size is all there is
     m_outerSizeFitted = true;
-    m_normalSize = inner - (outer - QSize(kOuterWidth, kOuterHeight));
-    resize(m_normalSize);
+    m_frame = *frame;
+    m_normalSize =
+        QSize(kOuterWidth - frame->left() - frame->right(), kOuterHeight - frame->top() - frame->bottom());
     centreOnScreen();
 }
 

@@ -7,9 +7,11 @@
 #include "app/control_table.h"
 #include "lookup/result_boxes.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 #include <map>
 #include <string>
@@ -67,8 +69,11 @@ private:
     std::map<std::string, QWidget*, std::less<>> m_controls;
     std::map<Box, QWidget*> m_boxes;
     std::map<Command, QAction*> m_menuActions;
-    WindowInput* m_input = nullptr;  // a child of the window
+    WindowInput* m_input = nullptr; // a child of the window
     bool m_outerSizeFitted = false;
+    QMargins m_frame;    // the window manager's frame, once m_outerSizeFitted
+    QTimer m_frameCheck; // looks for the frame until it is known
+    QElapsedTimer m_frameCheckStart;
     QSize m_normalSize{kOuterWidth, kOuterHeight};
 };
 
