@@ -4,8 +4,8 @@
 #include "app/composite_commands.h"
 #include "app/control_table.h"
 #include "app/qt/main_window.h"
-#include "app/qt/wrapping_button.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/wrapping_button.h"
 #include "offscreen_app.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
@@ -20,11 +20,13 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvale {
@@ -41,8 +43,9 @@ constexpr int kSettleMs = 2000;
 CommandTable recordingCommands(std::vector<Command>& ran)
 {
     CommandTable table;
-    for (Command command : {Command::LocalAndExternal, Command::LocationPrimary, Command::ExternalAddressBackup,
-                            Command::LocationBackup, Command::GetAll, Command::About})
+    for (Command command :
+         {Command::LocalAndExternal, Command::LocationPrimary, Command::ExternalAddressBackup,
+          Command::LocationBackup, Command::GetAll, Command::About})
         table[command] = [&ran, command](ResultBoxes&) { ran.push_back(command); };
     return table;
 }
@@ -102,7 +105,8 @@ TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
         case ControlKind::MultiLineEdit:
             ASSERT_NE(qobject_cast<QPlainTextEdit*>(widget), nullptr) << name;
             EXPECT_TRUE(static_cast<QPlainTextEdit*>(widget)->toPlainText().isEmpty()) << name;
-            EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->verticalScrollBarPolicy(),
+                      Qt::ScrollBarAlwaysOff);
             EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
             break;
         case ControlKind::Label:
@@ -152,7 +156,8 @@ TEST_F(MainWindowTest, ScreenReadersHearWhatEachBoxShowsAndWhichLabelNamesIt)
 TEST_F(MainWindowTest, LocationButtonsNameTheirHosts)
 {
     EXPECT_EQ(static_cast<WrappingButton*>(control("按钮5"))->caption(), q("IP属地查询(where.example)"));
-    EXPECT_EQ(static_cast<WrappingButton*>(control("按钮2"))->caption(), q("备用IP属地(backup.example:8080)"));
+    EXPECT_EQ(static_cast<WrappingButton*>(control("按钮2"))->caption(),
+              q("备用IP属地(backup.example:8080)"));
 }
 
 TEST_F(MainWindowTest, WindowHasItsCaptionSizeAndPlace)
@@ -162,7 +167,8 @@ TEST_F(MainWindowTest, WindowHasItsCaptionSizeAndPlace)
     EXPECT_EQ(window->frameGeometry().size(), QSize(kOuterWidth, kOuterHeight));
     window->centreOnScreen();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window->pos(), QPoint((screen.width() - kOuterWidth) / 2, (screen.height() - kOuterHeight) / 2));
+    EXPECT_EQ(window->pos(),
+              QPoint((screen.width() - kOuterWidth) / 2, (screen.height() - kOuterHeight) / 2));
 }
 
 TEST_F(MainWindowTest, ResizingIsTakenBackButMaximisingIsNot)
@@ -175,7 +181,7 @@ TEST_F(MainWindowTest, ResizingIsTakenBackButMaximisingIsNot)
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return window->width() > normal.width() && window->height() > normal.height(); }, kSettleMs));
-    QTest::qWait(kSettleMs / 10);  // room for a wrong snap back to show
+    QTest::qWait(kSettleMs / 10); // room for a wrong snap back to show
     EXPECT_TRUE(window->isMaximized());
     EXPECT_GT(window->width(), normal.width());
     EXPECT_LE(window->width(), screen.width());
@@ -205,8 +211,10 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
 TEST_F(MainWindowTest, ClicksAndMenuChoicesRunTheirCommands)
 {
     const std::vector<std::pair<const char*, Command>> buttons = {
-        {"按钮1", Command::LocalAndExternal}, {"按钮5", Command::LocationPrimary},
-        {"按钮4", Command::ExternalAddressBackup}, {"按钮2", Command::LocationBackup},
+        {"按钮1", Command::LocalAndExternal},
+        {"按钮5", Command::LocationPrimary},
+        {"按钮4", Command::ExternalAddressBackup},
+        {"按钮2", Command::LocationBackup},
         {"按钮3", Command::GetAll},
     };
     for (const auto& [name, command] : buttons) {
@@ -234,12 +242,14 @@ TEST_F(MainWindowTest, FocusStartsOnTheFirstButtonAndTabWrapsBothWays)
     for (std::size_t step = 1; step <= order.size() * 2; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         const std::string_view expected = order[step % order.size()];
-        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size()))) << "step " << step;
+        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size())))
+            << "step " << step;
     }
     for (std::size_t step = 1; step <= order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         const std::string_view expected = order[(order.size() - step) % order.size()];
-        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size()))) << "back " << step;
+        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size())))
+            << "back " << step;
     }
 }
 
@@ -255,6 +265,98 @@ TEST_F(MainWindowTest, FocusComesBackToItsControlWhenTheWindowIsActivatedAgain)
     EXPECT_EQ(focusedName(), q("编辑框4"));
 }
 
+/// The eight read-out boxes by name.
+const std::vector<std::pair<const char*, Box>> kBoxes = {
+    {"编辑框1", Box::编辑框1},   {"编辑框2", Box::编辑框2}, {"编辑框6", Box::编辑框6},
+    {"编辑框5", Box::编辑框5},   {"编辑框3", Box::编辑框3}, {"编辑框4", Box::编辑框4},
+    {"编辑框11", Box::编辑框11}, {"编辑框9", Box::编辑框9},
+};
+
+void selectAllIn(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(box))
+        multi->selectAll();
+}
+
+bool hasSelection(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->hasSelectedText();
+    auto* multi = qobject_cast<QPlainTextEdit*>(box);
+    return multi != nullptr && multi->textCursor().hasSelection();
+}
+
+/// The box as it is painted now, and as it would be painted without its selection
+/// (which stays as it was).
+std::pair<QImage, QImage> paintedWithAndWithoutSelection(QWidget* box)
+{
+    const QImage with = box->grab().toImage();
+    QImage without;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        const int start = line->selectionStart();
+        const int length = static_cast<int>(line->selectedText().size());
+        line->deselect();
+        without = box->grab().toImage();
+        line->setSelection(start, length);
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(box)) {
+        const QTextCursor selected = multi->textCursor();
+        QTextCursor plain = selected;
+        plain.clearSelection();
+        multi->setTextCursor(plain);
+        without = box->grab().toImage();
+        multi->setTextCursor(selected);
+    }
+    return {with, without};
+}
+
+/// Pixels of `image` in `colour`.
+int pixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    return count;
+}
+
+TEST_F(MainWindowTest, EveryBoxShowsItsSelectionOnlyWhileItHasTheFocus)
+{
+    QWidget other;
+    for (const auto& [name, box] : kBoxes) {
+        SCOPED_TRACE(name);
+        QWidget* edit = control(name);
+        window->setBoxText(box, cp936("selected 文字"));
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        edit->setFocus();
+        selectAllIn(edit);
+        const QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+        EXPECT_GT(pixelsOf(edit->grab().toImage(), highlight), 0) << "no selection shown with the focus";
+
+        // Another window is activated: the box keeps its selection but hides it.
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_TRUE(hasSelection(edit));
+        const auto [inactive, inactivePlain] = paintedWithAndWithoutSelection(edit);
+        EXPECT_EQ(inactive, inactivePlain) << "selection shown while the window is not active";
+
+        // Back again, the selection shows once more.
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_GT(pixelsOf(edit->grab().toImage(), highlight), 0) << "selection not shown again";
+
+        // The focus moves to another control of the window: nothing selected shows.
+        control("按钮1")->setFocus();
+        const auto [unfocused, unfocusedPlain] = paintedWithAndWithoutSelection(edit);
+        EXPECT_EQ(unfocused, unfocusedPlain) << "selection shown without the focus";
+        other.hide();
+    }
+}
+
 TEST_F(MainWindowTest, TabInAMultiLineBoxMovesOnInsteadOfTyping)
 {
     control("编辑框9")->setFocus();
@@ -265,7 +367,8 @@ TEST_F(MainWindowTest, TabInAMultiLineBoxMovesOnInsteadOfTyping)
 
 TEST_F(MainWindowTest, EnterBreaksLinesInTheMultiLineBoxesOnlyAndRunsNothing)
 {
-    for (const auto& [name, box] : {std::pair{"编辑框11", Box::编辑框11}, std::pair{"编辑框9", Box::编辑框9}}) {
+    for (const auto& [name, box] :
+         {std::pair{"编辑框11", Box::编辑框11}, std::pair{"编辑框9", Box::编辑框9}}) {
         QWidget* edit = control(name);
         edit->setFocus();
         QTest::keyClicks(edit, "ab");
@@ -376,8 +479,8 @@ LocalQueries fixedMachine()
 std::vector<QString> allBoxes(const MainWindow& window)
 {
     std::vector<QString> texts;
-    for (Box box : {Box::编辑框1, Box::编辑框2, Box::编辑框3, Box::编辑框4, Box::编辑框5, Box::编辑框6, Box::编辑框9,
-                    Box::编辑框11})
+    for (Box box : {Box::编辑框1, Box::编辑框2, Box::编辑框3, Box::编辑框4, Box::编辑框5, Box::编辑框6,
+                    Box::编辑框9, Box::编辑框11})
         texts.push_back(window.boxText(box));
     return texts;
 }

@@ -45,6 +45,17 @@ constexpr int kFrameCheckLimitMs = 15000;
 /// How long a new window state may follow the new size it comes with.
 constexpr int kStateReportMs = 150;
 
+/// Lets the edit box show its selection only while it has the focus. Without the
+/// focus a box paints its inactive colours, where the selection looks like the
+/// rest of the text; the selection itself stays, for when the focus comes back.
+void hideSelectionWithoutFocus(QWidget& edit)
+{
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    edit.setPalette(palette);
+}
+
 /// Shows a busy cursor for as long as a command runs on the window's thread.
 class BusyCursor {
 public:
@@ -143,6 +154,7 @@ QWidget* MainWindow::makeControl(const ControlRow& row)
         edit->setFrame(false);
         edit->setMaxLength(kNoLengthLimit);
         edit->setStyleSheet(kEditStyle.arg(QStringLiteral("QLineEdit")));
+        hideSelectionWithoutFocus(*edit);
         return edit;
     }
     case ControlKind::MultiLineEdit: {
@@ -153,12 +165,7 @@ QWidget* MainWindow::makeControl(const ControlRow& row)
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         edit->setTabChangesFocus(true);
-        // The selection shows only while the box has the focus, as in the
-        // single-line boxes: without the focus the box paints its inactive colours.
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-        edit->setPalette(palette);
+        hideSelectionWithoutFocus(*edit);
         return edit;
     }
     case ControlKind::Label: {
