@@ -4,8 +4,8 @@
 #
 #   bash bench/startup.sh [BUILD_DIR] [RUNS]     (default: build/default, 15 runs each)
 #
-# Each run is timed from exec to the first top-level window being mapped; the
-# program is then given half a second to paint and stopped, and its peak RSS is
+# Each run is timed from exec to the first top-level window being mapped, on a
+# virtual display without a window manager; the program is then given half a second to paint and stopped, and its peak RSS is
 # read from the kernel. Prints every run, the medians and the ratios.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,30 +18,21 @@ for program in "$timer" "$floor" "$app"; do
   [ -x "$program" ] || { echo "startup: $program is not built" >&2; exit 1; }
 done
 
+# shellcheck source=../scripts/virtual_display.sh
+source "$top/scripts/virtual_display.sh"
 results=$(mktemp)
-xvfb=
+runtime=$(mktemp -d)
 cleanup() {
+  vd_stop
   rm -f "$results"
-  [ -n "${runtime:-}" ] && rm -rf "$runtime"
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and tells us its number; the server is ours and goes
-# when we do. It must not reset when a client leaves, or the next run finds no
-# display.
-fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$fdfile" ] && break
-  sleep 0.1
-done
-[ -s "$fdfile" ] || { echo "startup: Xvfb did not start" >&2; exit 1; }
-display=":$(head -n1 "$fdfile")"
-rm -f "$fdfile"
-runtime=$(mktemp -d)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
+# A display of our own without a window manager: the time to map is the program's
+# and the X server's alone.
+vd_start --bare
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
 
 # One unmeasured run of each warms the page cache and the font cache.
 "$timer" "$floor" >/dev/null

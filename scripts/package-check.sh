@@ -8,9 +8,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${MORVALE_PACKAGE_BUILD:-$top/build/package}
-app_id=io.github.morvale.morvale
 packages=(morvale morvale-lookupd)
-icon_sizes=(16 24 32 48 256)
 # Generous bounds for a loaded 2-core machine; a hang fails the check, never CI.
 window_wait_s=30
 exit_wait_s=15
@@ -109,6 +107,10 @@ if [ "$(id -u)" != 0 ]; then
     exit 2
 fi
 bash scripts/setup.sh
+# The app id and the icon sizes, as the build has them.
+eval "$(cmake -P "$top/cmake/MorvaleAppIdentity.cmake")"
+app_id=$MORVALE_APP_ID
+read -r -a icon_sizes <<<"$MORVALE_ICON_SIZES"
 
 # --- Build --------------------------------------------------------------------
 say "building in $build"
@@ -226,54 +228,48 @@ check "installed units are valid (systemd-analyze verify) and not enabled" units
 
 # --- Smoke run of the window under Xvfb ----------------------------------------
 # Where no window can be opened the program ends through its fault path: status
-# 255 and the message on standard error, never an abort.
+# 255 and the message on standard error, never an abort, whichever platform the
+# environment names: none and no display, Wayland without a compositor, a
+# platform that does not exist.
 no_display_smoke() {
-    local pid
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/morvale \
-        >"$work/nodisplay.log" 2>&1 &
-    pid=$!
-    wait_exit "$pid" "$exit_wait_s"
-    echo "morvale without a display ended with status $exit_status"
-    cat "$work/nodisplay.log"
-    [ "$exit_status" = 255 ] && [ -s "$work/nodisplay.log" ]
+    local pid row status=0
+    for row in "" "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$work/no-compositor" "QT_QPA_PLATFORM=bogus"; do
+        # shellcheck disable=SC2086 # the row is a list of assignments
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $row /usr/bin/morvale \
+            >"$work/nodisplay.log" 2>&1 &
+        pid=$!
+        wait_exit "$pid" "$exit_wait_s"
+        echo "morvale with '${row:-nothing set}' ended with status $exit_status"
+        cat "$work/nodisplay.log"
+        [ "$exit_status" = 255 ] && grep -q '载入启动窗口失败' "$work/nodisplay.log" || status=1
+    done
+    return $status
 }
-check "installed morvale without a display ends with status 255" no_display_smoke
+check "installed morvale without a usable display ends with status 255" no_display_smoke
 
-window_smoke() {
-    local display_file=$work/display app_pid wid
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" \
-        >"$work/xvfb.log" 2>&1 &
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        sleep 0.1
-    done
-    [ -s "$display_file" ] || { echo "Xvfb did not start"; return 1; }
-    DISPLAY=:$(cat "$display_file")
-    export DISPLAY
+# A subshell of its own, so that the virtual display goes when the check ends.
+window_smoke() (
+    # shellcheck source=virtual_display.sh
+    source "$top/scripts/virtual_display.sh"
+    trap vd_stop EXIT
+    vd_start || exit 1
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-    openbox >"$work/openbox.log" 2>&1 &
-    # Activating the window by the window manager needs the manager to be up.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-
+    local app_pid wid
     /usr/bin/morvale >"$work/morvale.log" 2>&1 &
     app_pid=$!
-    wid=$(timeout "$window_wait_s" xdotool search --sync --onlyvisible --name '^Morvale$' | head -1) ||
-        { echo "no window titled Morvale"; cat "$work/morvale.log"; return 1; }
+    vd_track "$app_pid"
+    wid=$(vd_find_window "$window_wait_s") || { echo "no window titled Morvale"; cat "$work/morvale.log"; exit 1; }
     echo "window $wid"
-    xwininfo -id "$wid" | grep 'Map State: IsViewable' || return 1
+    xwininfo -id "$wid" | grep 'Map State: IsViewable' || exit 1
     # Launchers and task bars tie the window to its desktop entry by this class.
     local wm_class
     wm_class=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$app_id.desktop")
-    xprop -id "$wid" WM_CLASS | tee /dev/stderr | grep -q "\"$wm_class\"\$" || return 1
-    xdotool windowactivate --sync "$wid" key --clearmodifiers Escape
-    wait_exit "$app_pid" "$exit_wait_s"
-    echo "morvale ended with status $exit_status"
+    xprop -id "$wid" WM_CLASS | tee /dev/stderr | grep -q "\"$wm_class\"\$" || exit 1
+    vd_close_with_escape "$wid" "$app_pid" "$exit_wait_s" || exit 1
+    echo "morvale ended with status $vd_exit_status"
     cat "$work/morvale.log"
-    [ "$exit_status" = 0 ]
-}
+    [ "$vd_exit_status" = 0 ]
+)
 check "installed morvale maps its window (class as in its launcher) and Esc ends it with 0" window_smoke
 
 # --- Smoke run of the lookup service on loopback ------------------------------

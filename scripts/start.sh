@@ -57,5 +57,4 @@ sleep 2  # the lookups run on loopback; give them a moment
 shot=$build/morvale-screenshot.png
 vd_screenshot "$wid" "$shot"
 echo "start: ran \"一键获取所有信息\"; screenshot of the filled window: $shot"
-vd_activate "$wid" && xdotool key Escape
-wait "$program_pid" || true
+vd_close_with_escape "$wid" "$program_pid" 30 || echo "start: the program did not end on Esc" >&2

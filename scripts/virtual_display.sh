@@ -1,16 +1,21 @@
 # shellcheck shell=bash
 # Helpers for running Morvale on a virtual display (Xvfb with the openbox window
-# manager), driving it by keyboard and taking screenshots. Sourced by
-# scripts/start.sh and by the end-to-end test; every process started here is
-# ended by vd_stop, by its process id.
+# manager), driving it by keyboard and mouse and taking screenshots. Sourced by
+# scripts/start.sh, scripts/package-check.sh, bench/startup.sh and the window's
+# end-to-end scripts; every process started here is ended by vd_stop, by its
+# process id.
 
 vd_pids=()
+# The exit status that vd_close_with_escape saw.
+vd_exit_status=
 
-# vd_start: starts Xvfb on a free display and openbox on it; exports DISPLAY.
+# vd_start [--bare]: starts Xvfb on a free display and exports DISPLAY; then the
+# openbox window manager on it, unless --bare asks for the display alone. The
+# server does not reset when its last client leaves, so programs may come and go.
 vd_start() {
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
     vd_pids+=($!)
     local tries=0
     while [[ ! -s $fdfile ]]; do
@@ -19,6 +24,7 @@ vd_start() {
     done
     export DISPLAY=":$(head -n1 "$fdfile")"
     rm -f "$fdfile"
+    [[ ${1:-} == --bare ]] && return 0
     openbox >/dev/null 2>&1 &
     vd_pids+=($!)
     tries=0
@@ -41,6 +47,8 @@ vd_stop() {
         wait "${vd_pids[i]}" 2>/dev/null || true
     done
     vd_pids=()
+# The exit status that vd_close_with_escape saw.
+vd_exit_status=
 }
 
 # vd_find_window <seconds>: prints the id of the visible window titled "Morvale".
@@ -87,6 +95,38 @@ vd_screenshot() {
     local x y w h
     read -r x y w h <<<"$(vd_frame "$1")"
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
+}
+
+# vd_drag <x> <y> <dx> <dy>: presses the left button at screen point x,y, moves
+# the pointer by dx,dy in two steps and lets go, with pauses a window manager
+# notices.
+vd_drag() {
+    local x=$1 y=$2 dx=$3 dy=$4
+    xdotool mousemove "$x" "$y" mousedown 1
+    sleep 0.3
+    xdotool mousemove $((x + dx / 2)) $((y + dy / 2))
+    sleep 0.3
+    xdotool mousemove $((x + dx)) $((y + dy))
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+}
+
+# vd_close_with_escape <wid> <pid> <seconds>: presses Esc in the window and waits
+# up to <seconds> for process <pid> (a child of this shell) to end. Sets
+# vd_exit_status to its exit status; fails, leaving it running, when it outlives
+# the wait or the window cannot be given the focus.
+vd_close_with_escape() {
+    local wid=$1 pid=$2 tenths=$(($3 * 10))
+    vd_exit_status=
+    vd_activate "$wid" || return 1
+    xdotool key Escape
+    while kill -0 "$pid" 2>/dev/null && ((tenths-- > 0)); do
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && { echo "virtual display: Esc did not end process $pid" >&2; return 1; }
+    vd_exit_status=0
+    wait "$pid" || vd_exit_status=$?
 }
 
 # vd_get_all <wid>: runs "一键获取所有信息" by keyboard. The focus starts on 按钮1,

@@ -7,10 +7,11 @@
 # status 99 and fails the run. Only the library allocations listed, each with its
 # reason, in tests/valgrind.supp are suppressed.
 #
-#   bash tests/valgrind_window.sh [BUILD_DIR]     (default: build/default; root needed)
+#   valgrind_window.sh <morvale_e2e> <e2e_page_server> <pages folder> <port> <log>
 #
-# BUILD_DIR must hold the targets morvale_e2e and morvale_e2e_page_server. Runs in
-# fresh network, UTS and mount namespaces made here; nothing leaves them.
+# CTest runs it with the arguments the build knows (the test morvale_valgrind_window,
+# label valgrind; `ctest --preset valgrind`); root is needed. Runs in fresh network,
+# UTS and mount namespaces made here; nothing leaves them.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,15 +19,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$top/tests/support/e2e_sandbox.sh"
 e2e_enter_sandbox valgrind "$0" "$@"
 shift
-build=$(cd "${1:-$top/build/default}" && pwd)
-program="$build/tests/app/morvale_e2e"
-server="$build/tests/app/morvale_e2e_page_server"
-for file in "$program" "$server"; do
-    [[ -x $file ]] || { echo "valgrind: $file is not built" >&2; exit 1; }
-done
-# The port the e2e program was built to ask (tests/app/CMakeLists.txt).
-port=$(sed -n 's/^set(MORVALE_E2E_PORT \([0-9]*\))/\1/p' "$top/tests/app/CMakeLists.txt")
-log="$build/valgrind_window.log"
+(($# == 5)) || { echo "usage: $0 <morvale_e2e> <e2e_page_server> <pages folder> <port> <log>" >&2; exit 2; }
+program=$1 server=$2 pages=$3 port=$4 log=$5
 # Under memcheck the program runs some twenty times slower than usual.
 readonly map_wait_seconds=180 command_wait_seconds=20 exit_wait_seconds=120
 
@@ -41,7 +35,7 @@ trap finish EXIT
 
 mount --make-rprivate /
 ip link set lo up
-e2e_start_page_server valgrind "$server" "$port" "$top/tests/support/pages" "$work/server.out"
+e2e_start_page_server valgrind "$server" "$port" "$pages" "$work/server.out"
 
 vd_start
 export XDG_RUNTIME_DIR=$work
@@ -77,12 +71,8 @@ xdotool key ctrl+a ctrl+c
 sleep 1
 shown=$(xclip -selection clipboard -o 2>/dev/null || true)
 [[ $shown == "你的外网IP地址是：203.0.113.7" ]] || fail "编辑框1 shows '$shown' after the command"
-xdotool key Escape
-for _ in $(seq $((exit_wait_seconds * 10))); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "Esc did not end the program"
-status=0
-wait "$program_pid" || status=$?
-((status == 99)) && fail "memcheck found errors"
-((status == 0)) || fail "the program ended with status $status"
+vd_close_with_escape "$wid" "$program_pid" "$exit_wait_seconds" || fail "Esc did not end the program"
+((vd_exit_status == 99)) && fail "memcheck found errors"
+((vd_exit_status == 0)) || fail "the program ended with status $vd_exit_status"
 grep -E 'ERROR SUMMARY|definitely lost:|suppressed:' "$log" | sed 's/^==[0-9]*== */  /'
 echo "valgrind: the window's end-to-end run is clean under memcheck"

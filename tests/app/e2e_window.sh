@@ -131,33 +131,44 @@ if [[ -n $screenshot ]]; then
     vd_screenshot "$wid" "$screenshot"
 fi
 
-# A left press on the background moves the window as the title bar would. The
-# client area's bottom-left corner is background, clear of every control.
-read -r before_x before_y _ _ <<<"$(vd_frame "$wid")"
+# A left press on the background or on a label moves the window as the title bar
+# would; a press on an edit box only selects in it. Control places are relative to
+# the client area below the menu bar, whose top row is found by the colour change
+# down the client's left edge, which no control covers.
 read -r client_x client_y _ client_h <<<"$(vd_client "$wid")"
-press_x=$((client_x + 4)) press_y=$((client_y + client_h - 6))
-xdotool mousemove "$press_x" "$press_y" mousedown 1
-sleep 0.3
-xdotool mousemove $((press_x + 20)) $((press_y + 15))
-sleep 0.3
-xdotool mousemove $((press_x + 40)) $((press_y + 30))
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
-read -r after_x after_y _ _ <<<"$(vd_frame "$wid")"
-[[ "$((after_x - before_x)),$((after_y - before_y))" == "40,30" ]] ||
-    fail "dragging the background moved the window by $((after_x - before_x)),$((after_y - before_y)), not 40,30"
+below_menu_bar() {
+    import -window root -crop "1x$client_h+$((client_x + 2))+$client_y" +repage txt:- |
+        awk 'NR == 2 { first = $3 } NR > 2 && $3 != first && !found { split($1, at, /[,:]/); found = at[2] + 1 }
+             END { print found }'
+}
+area_top=$(below_menu_bar)
+[[ -n $area_top ]] && ((area_top < client_h / 3)) || fail "found no menu bar above the client area ($area_top)"
+area_top=$((client_y + area_top))
+# drag_moves <what> <x> <y> <expected dx,dy>: drags from client-area point x,y by
+# 40,30 and checks how far the window moved.
+drag_moves() {
+    local what=$1 before_x before_y after_x after_y
+    read -r before_x before_y _ _ <<<"$(vd_frame "$wid")"
+    vd_drag $((client_x + $2)) $((area_top + $3)) 40 30
+    read -r after_x after_y _ _ <<<"$(vd_frame "$wid")"
+    [[ "$((after_x - before_x)),$((after_y - before_y))" == "$4" ]] ||
+        fail "dragging $what moved the window by $((after_x - before_x)),$((after_y - before_y)), not $4"
+    read -r client_x client_y _ _ <<<"$(vd_client "$wid")"
+    area_top=$((area_top + after_y - before_y))
+}
+# The client area's bottom-left corner is background, clear of every control.
+drag_moves "the background" 4 $((client_y + client_h - 6 - area_top)) 40,30
+# 标签1 (8,168 112x32) and 编辑框4 (120,168 376x32), pressed in their middles.
+drag_moves "标签1" 64 184 40,30
+printf '' | xclip -selection primary -i >/dev/null 2>&1
+drag_moves "编辑框4" 130 184 0,0
+selected=$(xclip -selection primary -o 2>/dev/null || true)
+[[ -n $selected && ${shown[编辑框4]} == *"$selected"* ]] ||
+    fail "dragging in 编辑框4 selected '$selected', not a part of '${shown[编辑框4]}'"
 
 # Dragging the frame's corner outwards leaves the size as it was.
 read -r frame_x frame_y frame_w frame_h <<<"$(vd_frame "$wid")"
-corner_x=$((frame_x + frame_w - 1)) corner_y=$((frame_y + frame_h - 1))
-xdotool mousemove "$corner_x" "$corner_y" mousedown 1
-sleep 0.3
-xdotool mousemove $((corner_x + 30)) $((corner_y + 30))
-sleep 0.3
-xdotool mousemove $((corner_x + 60)) $((corner_y + 60))
-sleep 0.3
-xdotool mouseup 1
+vd_drag $((frame_x + frame_w - 1)) $((frame_y + frame_h - 1)) 60 60
 for _ in $(seq 30); do
     read -r _ _ outer_w outer_h <<<"$(vd_frame "$wid")"
     [[ "$outer_w x $outer_h" == "511 x 371" ]] && break
@@ -184,11 +195,6 @@ done
 [[ "$outer_w x $outer_h" == "511 x 371" ]] || fail "restored from maximised, the window is $outer_w x $outer_h"
 
 # Esc closes the window; the program ends with status 0.
-vd_activate "$wid" || fail "window lost the focus"
-xdotool key Escape
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "Esc did not end the program"
-status=0
-wait "$program_pid" || status=$?
-((status == 0)) || fail "the program ended with status $status after Esc"
-echo "e2e: all boxes as expected; Esc ended the program with status 0"
+vd_close_with_escape "$wid" "$program_pid" 10 || fail "Esc did not end the program"
+((vd_exit_status == 0)) || fail "the program ended with status $vd_exit_status after Esc"
+echo "e2e: all boxes as expected; drags and sizes as expected; Esc ended the program with status 0"
