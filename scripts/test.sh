@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Morvale and runs every test:
 #   ./scripts/test.sh           the Linux suite, then the Windows suite under Wine
-#   ./scripts/test.sh PRESET    one suite: default, asan, windows (see CMakePresets.json)
+#   ./scripts/test.sh PRESET    one suite: default, asan, portable-text, windows
+#                               (see CMakePresets.json)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"

@@ -10,7 +10,11 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
+// The block scan needs SSE2. Machines without it, and builds that ask for the
+// portable search to test it (MORVALE_PORTABLE_TEXT_SEARCH), scan candidate by
+// candidate.
+#if defined(__SSE2__) && !defined(MORVALE_PORTABLE_TEXT_SEARCH)
+#define MORVALE_TEXT_BLOCK_SCAN 1
 #include <emmintrin.h>
 #endif
 
@@ -62,7 +66,7 @@ bool equalAt(const char* at, std::string_view needle, bool ignoreCase)
                       : std::memcmp(at, needle.data(), needle.size()) == 0;
 }
 
-#if defined(__SSE2__)
+#if defined(MORVALE_TEXT_BLOCK_SCAN)
 
 /// The block scan looks at this many candidates at once: one bit each in a 64-bit mask.
 constexpr std::size_t kBlockBytes = 64;
@@ -146,7 +150,7 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
         return std::string_view::npos;
     const char* base = hay.data();
     std::size_t pos = from;
-#if defined(__SSE2__)
+#if defined(MORVALE_TEXT_BLOCK_SCAN)
     // Whole blocks first: a candidate is a character start whose byte matches the
     // sub-text's first byte and whose byte n - 1 further on matches its last byte;
     // only candidates are compared in full. Every block ends at or before the
