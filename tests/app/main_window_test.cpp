@@ -6,6 +6,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/wrapping_button.h"
+#include "described_window.h"
 #include "offscreen_app.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
@@ -34,7 +35,10 @@ namespace {
 
 using testing::cp936;
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 /// How long a window change may take to settle on the offscreen platform.
 constexpr int kSettleMs = 2000;
@@ -79,19 +83,21 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(MainWindowTest, EveryControlHasTheKindPlaceAndTextOfTheTable)
+TEST_F(MainWindowTest, EveryControlHasTheDescribedKindPlaceAndText)
 {
-    const auto table = controlTable(cp936("where.example"), cp936("backup.example:8080"));
-    ASSERT_EQ(table.size(), 16u);
+    const auto& described = testing::describedControls();
+    ASSERT_EQ(described.size(), 16u);
     const QWidget* client = window->centralWidget();
-    for (const ControlRow& row : table) {
+    // The client area holds these controls and nothing else.
+    EXPECT_EQ(client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), qsizetype(described.size()));
+    for (const testing::DescribedControl& row : described) {
         const std::string name(row.name);
         QWidget* widget = window->control(row.name);
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->parentWidget(), client) << name;
         EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << name;
         EXPECT_TRUE(widget->isVisible() && widget->isEnabled()) << name;
-        const QString start = toQString(row.startText);
+        const QString start = q(row.caption);
         switch (row.kind) {
         case ControlKind::Button:
             ASSERT_NE(dynamic_cast<WrappingButton*>(widget), nullptr) << name;
@@ -163,6 +169,8 @@ TEST_F(MainWindowTest, LocationButtonsNameTheirHosts)
 TEST_F(MainWindowTest, WindowHasItsCaptionSizeAndPlace)
 {
     EXPECT_EQ(window->windowTitle(), q("Morvale"));
+    EXPECT_EQ(kOuterWidth, 511);
+    EXPECT_EQ(kOuterHeight, 371);
     // The offscreen platform draws no frame, so the window itself is the outer size.
     EXPECT_EQ(window->frameGeometry().size(), QSize(kOuterWidth, kOuterHeight));
     window->centreOnScreen();
@@ -237,19 +245,15 @@ TEST_F(MainWindowTest, ClicksAndMenuChoicesRunTheirCommands)
 TEST_F(MainWindowTest, FocusStartsOnTheFirstButtonAndTabWrapsBothWays)
 {
     EXPECT_EQ(focusedName(), q("按钮1"));
-    const auto order = focusOrder();
+    const auto& order = testing::describedFocusOrder();
     // Forward twice round, so the wrap from 按钮3 to 按钮1 is crossed.
     for (std::size_t step = 1; step <= order.size() * 2; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        const std::string_view expected = order[step % order.size()];
-        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size())))
-            << "step " << step;
+        ASSERT_EQ(focusedName(), q(order[step % order.size()])) << "step " << step;
     }
     for (std::size_t step = 1; step <= order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        const std::string_view expected = order[(order.size() - step) % order.size()];
-        ASSERT_EQ(focusedName(), QString::fromUtf8(expected.data(), qsizetype(expected.size())))
-            << "back " << step;
+        ASSERT_EQ(focusedName(), q(order[(order.size() - step) % order.size()])) << "back " << step;
     }
 }
 
