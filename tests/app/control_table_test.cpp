@@ -5,6 +5,7 @@
 
 #include "app/control_table.h"
 #include "described_window.h"
+#include "support/test_text.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,15 @@
 namespace morvale {
 namespace {
 
+using testing::cp936;
 using testing::describedControls;
 using testing::describedFocusOrder;
 using testing::describedMenu;
 
-Text t(const char* utf8)
-{
-    return utf8ToCp936(utf8);
-}
-
 TEST(ControlTable, HoldsTheDescribedControlsTopToBottom)
 {
-    const auto table = controlTable(t(testing::kDescribedPrimaryHost), t(testing::kDescribedBackupHost));
+    const auto table =
+        controlTable(cp936(testing::kDescribedPrimaryHost), cp936(testing::kDescribedBackupHost));
     const auto& described = describedControls();
     ASSERT_EQ(table.size(), described.size());
     for (std::size_t i = 0; i < described.size(); ++i) {
