@@ -29,6 +29,14 @@ source "$here/../../scripts/virtual_display.sh"
 readonly join_wait_s=20
 
 mount --make-rprivate /
+# The build tree may itself lie below /tmp (a clone made there, say): the real /tmp
+# stays reachable through a private mount point before a fresh one covers it.
+program=$(readlink -f "$program")
+if [[ $program == /tmp/* ]]; then
+    mkdir -p /mnt
+    mount --bind /tmp /mnt
+    program=/mnt/${program#/tmp/}
+fi
 mount -t tmpfs tmpfs /tmp
 work=$(mktemp -d)
 trap vd_stop EXIT
