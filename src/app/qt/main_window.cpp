@@ -1,11 +1,11 @@
 #include "app/qt/main_window.h"
 
+#include "app/command_dispatch.h"
 #include "app/qt/background_area.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/window_input.h"
 #include "app/qt/window_system.h"
 #include "app/qt/wrapping_button.h"
-#include "text/runtime_fault.h"
 
 #include <QAction>
 #include <QApplication>
@@ -228,17 +228,7 @@ QAction* MainWindow::menuAction(Command command) const
 
 void MainWindow::dispatch(Command command)
 {
-    if (commandDispatchStopped())
-        return;
-    const auto found = m_commands.find(command);
-    if (found == m_commands.end() || !found->second)
-        return;
-    if (command == Command::About) {
-        found->second(*this); // a box the user reads, not work to wait for
-        return;
-    }
-    const BusyCursor busy;
-    found->second(*this);
+    dispatchCommand<BusyCursor>(m_commands, command, *this);
 }
 
 void MainWindow::centreOnScreen()

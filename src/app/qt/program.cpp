@@ -9,7 +9,6 @@
 #include "app/qt/window_system.h"
 #include "app/start_up.h"
 #include "text/runtime_fault.h"
-#include "text/services.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,9 +22,6 @@ namespace {
 
 /// The icon's image sizes, each drawn for its size (the build's one list of them).
 constexpr int kIconSizes[] = {MORVALE_ICON_SIZES};
-
-/// The exit status of an orderly close, whatever the event loop returned.
-constexpr int kOrderlyExitStatus = 0;
 
 } // namespace
 
@@ -75,11 +71,9 @@ int runProgram(int argc, char** argv, ProgramSetup setup)
 
     QApplication::exec();
 
-    runExitNotification();
-    setFaultPresenter(nullptr);
-    releaseServices();
+    const int status = orderlyShutdown();
     window.reset();
-    return kOrderlyExitStatus;
+    return status;
 }
 
 } // namespace morvale

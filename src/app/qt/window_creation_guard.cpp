@@ -1,6 +1,6 @@
 #include "app/qt/window_creation_guard.h"
 
-#include "text/cp936.h"
+#include "app/start_up.h"
 #include "text/runtime_fault.h"
 
 namespace morvale {
@@ -24,11 +24,6 @@ void faultOnFatalMessage(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 } // namespace
-
-void windowCannotBeCreated()
-{
-    raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), FaultCode::None);
-}
 
 WindowCreationGuard::WindowCreationGuard()
 {

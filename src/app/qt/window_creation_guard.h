@@ -1,13 +1,10 @@
 #pragma once
-// Start-up's one failure: a window that cannot be opened, for whatever reason the
-// toolkit finds.
+// Qt's own ways of failing to open a window, turned into start-up's one failure
+// (windowCannotBeCreated in app/start_up.h), whatever reason the toolkit finds.
 
 #include <QtGlobal>
 
 namespace morvale {
-
-/// Ends the process through the run-time fault "载入启动窗口失败".
-[[noreturn]] void windowCannotBeCreated();
 
 /// While it is held, a fatal message from Qt ends the process through
 /// windowCannotBeCreated() instead of Qt's abort. Qt reports in this way a platform

@@ -1,7 +1,7 @@
 #include "app/win32/main_window.h"
 
+#include "app/command_dispatch.h"
 #include "app/win32/resource_ids.h"
-#include "text/runtime_fault.h"
 #include "text/win32/wide_text.h"
 
 #include <windowsx.h>
@@ -259,17 +259,7 @@ UINT MainWindow::menuItemId(Command command) const
 
 void MainWindow::dispatch(Command command)
 {
-    if (commandDispatchStopped())
-        return;
-    const auto found = m_commands.find(command);
-    if (found == m_commands.end() || !found->second)
-        return;
-    if (command == Command::About) {
-        found->second(*this); // a box the user reads, not work to wait for
-        return;
-    }
-    const BusyCursor busy;
-    found->second(*this);
+    dispatchCommand<BusyCursor>(m_commands, command, *this);
 }
 
 bool MainWindow::filterMessage(const MSG& message)

@@ -3,23 +3,13 @@
 #include "app/message_boxes.h"
 #include "app/start_up.h"
 #include "app/win32/main_window.h"
-#include "text/cp936.h"
 #include "text/runtime_fault.h"
-#include "text/services.h"
 
 #include <memory>
 #include <new>
 
 namespace morvale {
 namespace {
-
-/// The exit status of an orderly close, whatever the quit message carried.
-constexpr int kOrderlyExitStatus = 0;
-
-[[noreturn]] void windowCannotBeCreated()
-{
-    raiseRuntimeFault(MORVALE_TEXT("载入启动窗口失败"), FaultCode::None);
-}
 
 /// Reads and dispatches messages until the quit message; the window sees its
 /// keys first.
@@ -54,11 +44,9 @@ int runProgram(int /*argc*/, char** /*argv*/, ProgramSetup setup)
 
     runMessageLoop(*window);
 
-    runExitNotification();
-    setFaultPresenter(nullptr);
-    releaseServices();
+    const int status = orderlyShutdown();
     window.reset();
-    return kOrderlyExitStatus;
+    return status;
 }
 
 } // namespace morvale
