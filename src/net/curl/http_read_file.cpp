@@ -1,5 +1,6 @@
 #include "net/http_read_file.h"
 
+#include "net/body_length.h"
 #include "net/curl/parsed_url.h"
 #include "net/internet_client.h"
 #include "net/read_chunk_size.h"
@@ -52,23 +53,6 @@ std::string_view headerValue(std::string_view text)
     return text;
 }
 
-// The body length a well-formed Content-Length announces: digits and nothing else.
-// Any other text is ignored and the body runs until the server closes.
-std::optional<std::size_t> announcedLength(const std::optional<std::string>& text)
-{
-    if (!text || text->empty())
-        return std::nullopt;
-    std::size_t value = 0;
-    for (const char c : *text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        // Anything beyond the cap is as good as endless; stop counting before overflow.
-        if (value <= kMaxBodyBytes)
-            value = value * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return value;
-}
-
 size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto& exchange = *static_cast<Exchange*>(user);
@@ -100,8 +84,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
             exchange.body.reserve(readChunkSize(exchange.contentLength));
         }
         const std::optional<std::size_t> announced =
-            exchange.chunked ? std::nullopt : announcedLength(exchange.contentLength);
-        const std::size_t limit = announced && *announced < kMaxBodyBytes ? *announced : kMaxBodyBytes;
+            exchange.chunked ? std::nullopt : announcedBodyLength(exchange.contentLength);
+        const std::size_t limit = keptBodyBytes(announced);
         const std::size_t room = limit - exchange.body.size();
         const std::size_t taken = arrived < room ? arrived : room;
         exchange.body.append(data, taken);

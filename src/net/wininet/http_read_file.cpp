@@ -1,5 +1,6 @@
 #include "net/http_read_file.h"
 
+#include "net/body_length.h"
 #include "net/internet_client.h"
 #include "net/read_chunk_size.h"
 #include "net/wininet/body_calls.h"
@@ -64,10 +65,10 @@ std::optional<std::string> contentLength(HINTERNET request)
     return std::string(buffer, length);
 }
 
-// Where the response says its body ends: a Content-Length of digits and nothing
-// else, on a response not sent in chunks (whose last chunk ends it instead).
-// Bytes behind that end are not the page's; Wine's WinINet hands them over when
-// they came in with the rest, so the fetch stops there itself.
+// Where the response says its body ends: its Content-Length, on a response not
+// sent in chunks (whose last chunk ends it instead). Bytes behind that end are not
+// the page's; Wine's WinINet hands them over when they came in with the rest, so
+// the fetch stops there itself.
 std::optional<std::size_t> announcedLength(HINTERNET request, const std::optional<std::string>& text)
 {
     if (!text || text->empty())
@@ -76,15 +77,7 @@ std::optional<std::size_t> announcedLength(HINTERNET request, const std::optiona
     if (HttpQueryInfoA(request, HTTP_QUERY_TRANSFER_ENCODING, nullptr, &size, nullptr) ||
         GetLastError() != ERROR_HTTP_HEADER_NOT_FOUND)
         return std::nullopt;
-    std::size_t value = 0;
-    for (const char c : *text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        // Anything beyond the cap is as good as endless; stop counting before overflow.
-        if (value <= kMaxBodyBytes)
-            value = value * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return value;
+    return announcedBodyLength(text);
 }
 
 // Reads the body into `body` until its end, a failed read, kMaxBodyBytes or the
@@ -94,7 +87,7 @@ void readBody(HINTERNET request, Clock::time_point start, std::string& body)
     const std::optional<std::string> length = contentLength(request);
     const std::size_t chunk = readChunkSize(length);
     const std::optional<std::size_t> announced = announcedLength(request, length);
-    const std::size_t limit = announced && *announced < kMaxBodyBytes ? *announced : kMaxBodyBytes;
+    const std::size_t limit = keptBodyBytes(announced);
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
     if (!buffer)
         return;

@@ -1,0 +1,67 @@
+// Where a body ends by its Content-Length, and how much of it a fetch keeps: the
+// strict reading both fetches share.
+
+#include "net/body_length.h"
+#include "net/http_read_file.h"
+#include "support/table_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace morvale {
+namespace {
+
+struct LengthCase {
+    const char* name;
+    std::optional<std::string> header;
+    std::optional<std::size_t> announced;
+    std::size_t kept;
+    friend void PrintTo(const LengthCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class BodyLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(BodyLengthTest, AnnouncesAndKeeps)
+{
+    const LengthCase& row = GetParam();
+    const std::optional<std::size_t> announced = announcedBodyLength(row.header);
+    EXPECT_EQ(announced, row.announced);
+    EXPECT_EQ(keptBodyBytes(announced), row.kept);
+}
+
+const std::string kCap = std::to_string(kMaxBodyBytes);
+
+const LengthCase kLengthCases[] = {
+    {"Missing", std::nullopt, std::nullopt, kMaxBodyBytes},
+    {"Empty", "", std::nullopt, kMaxBodyBytes},
+    {"Digits", "1234", 1234, 1234},
+    {"Zero", "0", 0, 0},
+    {"LeadingZeros", "0042", 42, 42},
+    // Unlike the read chunk's reading, nothing but digits counts.
+    {"Sign", "+42", std::nullopt, kMaxBodyBytes},
+    {"Negative", "-1", std::nullopt, kMaxBodyBytes},
+    {"LeadingBlank", " 42", std::nullopt, kMaxBodyBytes},
+    {"TrailingJunk", "12abc", std::nullopt, kMaxBodyBytes},
+    {"TwoLengths", "12, 12", std::nullopt, kMaxBodyBytes},
+    {"JustUnderTheCap", std::to_string(kMaxBodyBytes - 1), kMaxBodyBytes - 1, kMaxBodyBytes - 1},
+    {"AtTheCap", kCap, kMaxBodyBytes, kMaxBodyBytes},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BodyLengthTest, ::testing::ValuesIn(kLengthCases), testing::RowName());
+
+TEST(BodyLengthTest, ALengthBeyondTheCapIsAboveItWhateverItsDigits)
+{
+    for (const std::string& header : {std::to_string(kMaxBodyBytes + 1), kCap + "0",
+                                      std::string("99999999999999999999999999999999999999")}) {
+        const std::optional<std::size_t> announced = announcedBodyLength(header);
+        ASSERT_TRUE(announced.has_value()) << header;
+        EXPECT_GT(*announced, kMaxBodyBytes) << header;
+        EXPECT_EQ(keptBodyBytes(announced), kMaxBodyBytes) << header;
+    }
+}
+
+} // namespace
+} // namespace morvale
