@@ -2,6 +2,7 @@
 // An absolute URL made canonical (dot segments resolved, nothing escaped or
 // unescaped) and split into the parts a fetch needs, with a limit on each part.
 
+#include "net/url_limits.h"
 #include "text/text.h"
 
 #include <curl/curl.h>
@@ -13,14 +14,6 @@
 #include <string>
 
 namespace morvale {
-
-/// Longest host name a URL may carry.
-constexpr std::size_t kMaxHostBytes = 256;
-/// Longest path, counted with its query and fragment.
-constexpr std::size_t kMaxPathBytes = 2048;
-/// Longest user name, and longest password, a URL may carry.
-constexpr std::size_t kMaxUserNameBytes = 128;
-constexpr std::size_t kMaxPasswordBytes = 128;
 
 /// Frees a libcurl URL handle.
 struct CurlUrlDeleter {

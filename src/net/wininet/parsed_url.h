@@ -3,6 +3,7 @@
 // escaped or unescaped) and split by it into the parts a fetch needs, each part
 // within the buffer WinINet fills for it.
 
+#include "net/url_limits.h"
 #include "text/text.h"
 
 #include <windows.h>
@@ -17,13 +18,6 @@ namespace morvale {
 /// The canonical URL's first buffer: the longest URL WinINet itself handles. A
 /// longer canonical form gets a buffer of the size WinINet asks for, once.
 constexpr std::size_t kCanonicalUrlBufferBytes = 2084;
-/// Longest host name a URL may carry.
-constexpr std::size_t kMaxHostBytes = 256;
-/// Longest path, counted with its query and fragment.
-constexpr std::size_t kMaxPathBytes = 2048;
-/// Longest user name, and longest password, a URL may carry.
-constexpr std::size_t kMaxUserNameBytes = 128;
-constexpr std::size_t kMaxPasswordBytes = 128;
 
 /// The parts of one canonical URL. Byte strings, exactly as in the URL.
 struct ParsedUrl {
