@@ -13,10 +13,12 @@
 //     EXPECT_EQ(end.exitStatus, 3);
 //     EXPECT_EQ(child.received(0), "hello");
 //
-// The interface is the same on every platform; child_process_posix.cpp forks. A
-// body gets by with what the test set up before it started the child, and nothing
-// it changes comes back but its channels and its exit status, so that a platform
-// without fork can run it by starting the test program again for the one test.
+// The interface is the same on every platform, and so is child_process.cpp; how a
+// child starts, ends and is read is the platform's (child_process_posix.cpp
+// forks). A body gets by with what the test set up before it started the child,
+// and nothing it changes comes back but its channels and its exit status, so that
+// a platform without fork can run it by starting the test program again for the
+// one test.
 
 #include <chrono>
 #include <cstdint>
@@ -76,9 +78,17 @@ public:
     ChildEnd wait(std::chrono::milliseconds limit = kChildTimeLimit);
 
 private:
+    // What each platform does its own way; child_process.cpp builds the rest on them.
+
     /// Reads what is ready on the open channels, waiting at most `limit` for
     /// anything; false when no channel is open any more.
     bool readSome(std::chrono::milliseconds limit);
+    /// Kills the running child and waits until it is gone.
+    void killAndReap();
+    /// Waits until the child may have ended, for at most `limit`.
+    void awaitEnd(std::chrono::milliseconds limit);
+    /// Closes every channel's read end that is still open.
+    void closeReadEnds();
 
     bool m_started = false;
     std::string m_startError;

@@ -2,6 +2,7 @@
 // nothing of the test program (its exit handlers, its open streams) runs twice.
 
 #include "support/child_process.h"
+#include "support/child_process_steps.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,20 +20,6 @@ namespace {
 
 /// How long wait() sleeps between looks at a child that has closed its channels.
 constexpr std::chrono::milliseconds kReapInterval{10};
-
-/// The write ends of the channels, in the child.
-std::vector<int>& childChannels()
-{
-    static std::vector<int> fds;
-    return fds;
-}
-
-std::chrono::milliseconds remaining(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? left : std::chrono::milliseconds(0);
-}
 
 void closeAll(std::vector<int>& fds)
 {
@@ -95,11 +82,26 @@ ChildProcess::ChildProcess(const Body& body, int channels)
 
 ChildProcess::~ChildProcess()
 {
-    if (m_started && !m_reaped) {
-        ::kill(static_cast<pid_t>(m_process), SIGKILL);
-        while (::waitpid(static_cast<pid_t>(m_process), nullptr, 0) < 0 && errno == EINTR) {
-        }
+    if (m_started && !m_reaped)
+        killAndReap();
+    closeReadEnds();
+}
+
+void ChildProcess::killAndReap()
+{
+    const auto pid = static_cast<pid_t>(m_process);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+void ChildProcess::awaitEnd(std::chrono::milliseconds limit)
+{
+    std::this_thread::sleep_for(std::min(kReapInterval, limit));
+}
+
+void ChildProcess::closeReadEnds()
+{
     closeAll(m_readEnds);
 }
 
@@ -136,23 +138,6 @@ bool ChildProcess::readSome(std::chrono::milliseconds limit)
     return true;
 }
 
-bool ChildProcess::readUntil(int channel, std::string_view text, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const auto index = static_cast<std::size_t>(channel);
-    while (m_received.at(index).find(text) == std::string::npos) {
-        if (m_readEnds.at(index) < 0 || remaining(deadline).count() == 0)
-            return false;
-        readSome(remaining(deadline));
-    }
-    return true;
-}
-
-const std::string& ChildProcess::received(int channel) const
-{
-    return m_received.at(static_cast<std::size_t>(channel));
-}
-
 bool ChildProcess::ended()
 {
     if (!m_started || m_reaped)
@@ -174,32 +159,6 @@ void ChildProcess::terminate()
         ::kill(static_cast<pid_t>(m_process), SIGTERM);
 }
 
-ChildEnd ChildProcess::wait(std::chrono::milliseconds limit)
-{
-    if (!m_started || m_waited)
-        return m_end;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    // Reading goes on while the child runs, so that it never blocks on a full pipe.
-    while (remaining(deadline).count() > 0 && readSome(remaining(deadline))) {
-    }
-    while (!ended()) {
-        if (remaining(deadline).count() == 0) {
-            const auto pid = static_cast<pid_t>(m_process);
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            m_end = ChildEnd{};
-            m_end.hung = true;
-            m_reaped = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::min(kReapInterval, remaining(deadline)));
-    }
-    m_waited = true;
-    closeAll(m_readEnds);
-    return m_end;
-}
-
 void sendToParent(int channel, std::string_view bytes)
 {
     const int fd = channelDescriptor(channel);
@@ -211,14 +170,6 @@ void sendToParent(int channel, std::string_view bytes)
             return;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
-}
-
-int channelDescriptor(int channel)
-{
-    const std::vector<int>& fds = childChannels();
-    return channel >= 0 && static_cast<std::size_t>(channel) < fds.size()
-               ? fds[static_cast<std::size_t>(channel)]
-               : -1;
 }
 
 } // namespace morvale::testing

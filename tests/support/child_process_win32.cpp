@@ -7,6 +7,7 @@
 // does before starting it, which is the rule of the interface on every platform.
 
 #include "support/child_process.h"
+#include "support/child_process_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -88,20 +89,6 @@ const ChildRole* childRole()
         return parsed;
     }();
     return role;
-}
-
-/// The write ends of the channels, as C run-time descriptors, in the child.
-std::vector<int>& childChannels()
-{
-    static std::vector<int> fds;
-    return fds;
-}
-
-std::chrono::milliseconds remaining(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? left : std::chrono::milliseconds(0);
 }
 
 void closeAll(std::vector<int>& fds)
@@ -214,12 +201,26 @@ ChildProcess::ChildProcess(const Body& body, int channels)
 ChildProcess::~ChildProcess()
 {
     if (m_started) {
-        if (!m_reaped) {
-            TerminateProcess(processHandle(m_process), 1);
-            WaitForSingleObject(processHandle(m_process), INFINITE);
-        }
+        if (!m_reaped)
+            killAndReap();
         CloseHandle(processHandle(m_process));
     }
+    closeReadEnds();
+}
+
+void ChildProcess::killAndReap()
+{
+    TerminateProcess(processHandle(m_process), 1);
+    WaitForSingleObject(processHandle(m_process), INFINITE);
+}
+
+void ChildProcess::awaitEnd(std::chrono::milliseconds limit)
+{
+    WaitForSingleObject(processHandle(m_process), static_cast<DWORD>(limit.count()));
+}
+
+void ChildProcess::closeReadEnds()
+{
     closeAll(m_readEnds);
 }
 
@@ -260,23 +261,6 @@ bool ChildProcess::readSome(std::chrono::milliseconds limit)
     }
 }
 
-bool ChildProcess::readUntil(int channel, std::string_view text, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const auto index = static_cast<std::size_t>(channel);
-    while (m_received.at(index).find(text) == std::string::npos) {
-        if (m_readEnds.at(index) < 0 || remaining(deadline).count() == 0)
-            return false;
-        readSome(remaining(deadline));
-    }
-    return true;
-}
-
-const std::string& ChildProcess::received(int channel) const
-{
-    return m_received.at(static_cast<std::size_t>(channel));
-}
-
 bool ChildProcess::ended()
 {
     if (!m_started || m_reaped)
@@ -303,30 +287,6 @@ void ChildProcess::terminate()
         TerminateProcess(processHandle(m_process), kTerminatedExitCode);
 }
 
-ChildEnd ChildProcess::wait(std::chrono::milliseconds limit)
-{
-    if (!m_started || m_waited)
-        return m_end;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    // Reading goes on while the child runs, so that it never blocks on a full pipe.
-    while (remaining(deadline).count() > 0 && readSome(remaining(deadline))) {
-    }
-    while (!ended()) {
-        if (remaining(deadline).count() == 0) {
-            TerminateProcess(processHandle(m_process), 1);
-            WaitForSingleObject(processHandle(m_process), INFINITE);
-            m_end = ChildEnd{};
-            m_end.hung = true;
-            m_reaped = true;
-            break;
-        }
-        WaitForSingleObject(processHandle(m_process), static_cast<DWORD>(remaining(deadline).count()));
-    }
-    m_waited = true;
-    closeAll(m_readEnds);
-    return m_end;
-}
-
 void sendToParent(int channel, std::string_view bytes)
 {
     const int fd = channelDescriptor(channel);
@@ -339,14 +299,6 @@ void sendToParent(int channel, std::string_view bytes)
             return;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
-}
-
-int channelDescriptor(int channel)
-{
-    const std::vector<int>& fds = childChannels();
-    return channel >= 0 && static_cast<std::size_t>(channel) < fds.size()
-               ? fds[static_cast<std::size_t>(channel)]
-               : -1;
 }
 
 } // namespace morvale::testing
