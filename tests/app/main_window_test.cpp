@@ -8,6 +8,7 @@
 #include "app/qt/wrapping_button.h"
 #include "described_window.h"
 #include "offscreen_app.h"
+#include "recording_commands.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
 
@@ -34,6 +35,7 @@ namespace morvale {
 namespace {
 
 using testing::cp936;
+using testing::recordingCommands;
 
 QString q(const char* utf8)
 {
@@ -42,17 +44,6 @@ QString q(const char* utf8)
 
 /// How long a window change may take to settle on the offscreen platform.
 constexpr int kSettleMs = 2000;
-
-/// Every command just notes that it ran.
-CommandTable recordingCommands(std::vector<Command>& ran)
-{
-    CommandTable table;
-    for (Command command :
-         {Command::LocalAndExternal, Command::LocationPrimary, Command::ExternalAddressBackup,
-          Command::LocationBackup, Command::GetAll, Command::About})
-        table[command] = [&ran, command](ResultBoxes&) { ran.push_back(command); };
-    return table;
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -50,16 +50,6 @@ void pumpFor(MainWindow* window, DWORD ms)
     }
 }
 
-CommandTable recordingCommands(std::vector<Command>& ran)
-{
-    CommandTable table;
-    for (Command command :
-         {Command::LocalAndExternal, Command::LocationPrimary, Command::ExternalAddressBackup,
-          Command::LocationBackup, Command::GetAll, Command::About})
-        table[command] = [&ran, command](ResultBoxes&) { ran.push_back(command); };
-    return table;
-}
-
 std::wstring windowText(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');

@@ -4,6 +4,7 @@
 // window's keys as the program's own loop does.
 
 #include "app/command.h"
+#include "app/recording_commands.h"
 #include "app/win32/main_window.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,6 @@ bool pumpUntil(MainWindow* window, const std::function<bool()>& done, int* quitC
 
 /// Pumps for `ms` milliseconds.
 void pumpFor(MainWindow* window, DWORD ms);
-
-/// Every command notes that it ran, in `ran`.
-CommandTable recordingCommands(std::vector<Command>& ran);
 
 /// The whole text of a window, as the ...W functions give it.
 std::wstring windowText(HWND window);
