@@ -4,6 +4,7 @@
 
 #include "app/composite_commands.h"
 #include "host/namespace_sandbox.h"
+#include "host/sandbox_links.h"
 #include "support/recording_boxes.h"
 #include "text/cp936.h"
 
@@ -11,13 +12,11 @@
 
 #include <string>
 
-#include <net/if.h>
-
 namespace morvale {
 namespace {
 
-using testing::Sandbox;
 using testing::RecordingBoxes;
+using testing::Sandbox;
 
 constexpr const char* kHostName = "morvale-test";
 
@@ -35,18 +34,9 @@ TEST(LocalAddressBoxNamespaceTest, ShowsTheLanAddressWhileATunLinkIsConnected)
     MORVALE_SKIP_WITHOUT_NAMESPACES();
     const std::string output = MORVALE_SANDBOX_OUTPUT([](const Sandbox& box) {
         answerOwnNameWithLoopback(box);
-        box.run("ip link set lo up");
         // The LAN link is made first, so interface order alone would put the tun
         // link's address second, where the dial-up case looks.
-        box.run("ip link add v0 type veth peer name v1");
-        box.run("ip addr add 192.168.1.100/24 dev v0");
-        box.run("ip link set v0 up");
-        box.run("ip link set v1 up");
-        box.run("ip tuntap add dev tun0 mode tun");
-        box.run("ip addr add 10.8.0.2 peer 10.8.0.1 dev tun0");
-        box.run("ip link set tun0 up");
-        box.holdTunDevice("tun0", false);
-        box.waitForLinkFlags("tun0", IFF_UP | IFF_RUNNING);
+        testing::lanAndConnectedTun(box);
 
         // The page lookups are not what this test is about; everything local is real.
         LocalQueries queries = realLocalQueries();

@@ -1,8 +1,9 @@
 // queryAdapters against the real kernel, in network namespaces made for each case.
 
 #include "host/adapters.h"
-#include "host/netlink/lease_root.h"
+#include "host/host_facts_text.h"
 #include "host/namespace_sandbox.h"
+#include "host/netlink/lease_root.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,12 @@ namespace {
 
 using testing::Sandbox;
 
-/// One line per record, the fields in record order, for readable comparisons.
+/// One line per record, for readable comparisons.
 std::string render(const AdapterList& list)
 {
     std::string out;
-    for (const auto& record : list) {
-        out += std::to_string(record.index);
-        for (const Text* field :
-             {&record.description, &record.macAddress, &record.ipAddress, &record.subnetMask, &record.gateway,
-              &record.winsServer, &record.dhcpServer}) {
-            out += '|';
-            out += field->view();
-        }
-        out += '\n';
-    }
+    for (const auto& record : list)
+        out += testing::renderRecord(record) + '\n';
     return out;
 }
 

@@ -1,9 +1,11 @@
 // getHostName and getLocalAddresses against the real kernel and resolver, each case
 // in UTS, network and mount namespaces with its own host name and /etc/hosts.
 
+#include "host/host_facts_text.h"
 #include "host/host_name.h"
 #include "host/local_addresses.h"
 #include "host/namespace_sandbox.h"
+#include "host/sandbox_links.h"
 #include "support/table_rows.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +13,17 @@
 #include <string>
 #include <string_view>
 
-#include <net/if.h>
 #include <sys/utsname.h>
 
 namespace morvale {
 namespace {
 
+using testing::joined;
+using testing::lanAndConnectedTun;
 using testing::Sandbox;
 
 /// Resolution from /etc/hosts alone: no DNS query can leave the namespace.
 constexpr const char* kFilesOnly = "hosts: files\n";
-
-std::string joined(const TextList& list)
-{
-    std::string out;
-    for (const auto& entry : list) {
-        if (!out.empty())
-            out += ',';
-        out += entry.view();
-    }
-    return out;
-}
 
 /// What stands for the host's name in the hosts files below.
 constexpr std::string_view kNamePlaceholder = "NAME";
@@ -110,22 +102,6 @@ void lanLink(const Sandbox& box)
     box.run("ip addr add 10.0.0.5/24 dev v0");
     box.run("ip link set v0 up");
     box.run("ip link set v1 up");
-}
-
-/// A LAN link holding 192.168.1.100 and, made after it so that interface order
-/// alone would put it second, a connected tun link holding 10.8.0.2.
-void lanAndConnectedTun(const Sandbox& box)
-{
-    box.run("ip link set lo up");
-    box.run("ip link add v0 type veth peer name v1");
-    box.run("ip addr add 192.168.1.100/24 dev v0");
-    box.run("ip link set v0 up");
-    box.run("ip link set v1 up");
-    box.run("ip tuntap add dev tun0 mode tun");
-    box.run("ip addr add 10.8.0.2 peer 10.8.0.1 dev tun0");
-    box.run("ip link set tun0 up");
-    box.holdTunDevice("tun0", false);
-    box.waitForLinkFlags("tun0", IFF_UP | IFF_RUNNING);
 }
 
 class LocalAddressesTest : public ::testing::TestWithParam<AddressCase> {};

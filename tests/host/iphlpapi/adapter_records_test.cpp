@@ -1,5 +1,6 @@
 // IP Helper's adapter records, built by hand, read into adapter records.
 
+#include "host/host_facts_text.h"
 #include "host/iphlpapi/adapter_records.h"
 #include "support/table_rows.h"
 
@@ -73,18 +74,6 @@ private:
     std::deque<IP_ADDR_STRING> m_extraAddresses; ///< a deque keeps their places as it grows
 };
 
-/// The record's fields in record order, joined by "|".
-std::string render(const AdapterRecord& record)
-{
-    std::string out = std::to_string(record.index);
-    for (const Text* field : {&record.description, &record.macAddress, &record.ipAddress, &record.subnetMask,
-                              &record.gateway, &record.winsServer, &record.dhcpServer}) {
-        out += '|';
-        out += field->view();
-    }
-    return out;
-}
-
 struct RecordCase {
     friend void PrintTo(const RecordCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
@@ -99,7 +88,7 @@ TEST_P(AdapterRecordTest, ReadsTheSystemsRecord)
     AdapterChain chain({GetParam().adapter});
     const AdapterList list = adapterRecordsFrom(chain.first(), 1);
     ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(render(list.at(1)), GetParam().expected);
+    EXPECT_EQ(testing::renderRecord(list.at(1)), GetParam().expected);
     EXPECT_EQ(list.at(1).macAddress.length(), 17);
 }
 

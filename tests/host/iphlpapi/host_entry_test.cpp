@@ -1,5 +1,6 @@
 // The address list read from a resolver answer, built by hand.
 
+#include "host/host_facts_text.h"
 #include "host/iphlpapi/host_entry.h"
 #include "support/table_rows.h"
 
@@ -11,6 +12,8 @@
 
 namespace morvale {
 namespace {
+
+using testing::joined;
 
 using Address = std::array<unsigned char, 4>;
 
@@ -38,17 +41,6 @@ private:
     std::vector<char*> m_pointers;
     hostent m_entry{};
 };
-
-std::string joined(const TextList& list)
-{
-    std::string out;
-    for (const auto& entry : list) {
-        if (!out.empty())
-            out += ',';
-        out += entry.view();
-    }
-    return out;
-}
 
 struct EntryCase {
     friend void PrintTo(const EntryCase& row, std::ostream* out) { *out << row.name; }

@@ -5,6 +5,7 @@
 //   local-addresses A,B,...
 
 #include "host/adapters.h"
+#include "host/host_facts_text.h"
 #include "host/host_name.h"
 #include "host/local_addresses.h"
 #include "text/services.h"
@@ -19,21 +20,10 @@ int main()
 {
     using namespace morvale;
     std::string out;
-    for (const auto& record : queryAdapters()) {
-        out += "adapter " + std::to_string(record.index);
-        for (const Text* field :
-             {&record.description, &record.macAddress, &record.ipAddress, &record.subnetMask, &record.gateway,
-              &record.winsServer, &record.dhcpServer}) {
-            out += '|';
-            out += field->view();
-        }
-        out += '\n';
-    }
+    for (const auto& record : queryAdapters())
+        out += "adapter " + testing::renderRecord(record) + "\n";
     out += "host-name " + std::string(getHostName().view()) + "\n";
-    std::string addresses;
-    for (const auto& address : getLocalAddresses())
-        addresses += (addresses.empty() ? "" : ",") + std::string(address.view());
-    out += "local-addresses " + addresses + "\n";
+    out += "local-addresses " + testing::joined(getLocalAddresses()) + "\n";
     releaseServices();
 
     // Bytes as they are: no line ending translated.
