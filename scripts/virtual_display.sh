@@ -47,8 +47,6 @@ vd_stop() {
         wait "${vd_pids[i]}" 2>/dev/null || true
     done
     vd_pids=()
-# The exit status that vd_close_with_escape saw.
-vd_exit_status=
 }
 
 # vd_find_window <seconds>: prints the id of the visible window titled "Morvale".

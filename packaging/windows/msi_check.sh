@@ -87,13 +87,8 @@ wine_run "$(windows_path "$installed")" >"$work/program.out" 2>&1 &
 program_pid=$!
 vd_track "$program_pid"
 wid=$(vd_find_window 60) || fail "the installed program showed no window"
-vd_activate "$wid" || fail "the installed program's window takes no focus"
-xdotool key Escape
-for _ in $(seq 150); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "Esc did not end the installed program"
-status=0
-wait "$program_pid" || status=$?
-((status == 0)) || fail "the installed program ended with status $status"
+vd_close_with_escape "$wid" "$program_pid" 15 || fail "Esc did not end the installed program"
+((vd_exit_status == 0)) || fail "the installed program ended with status $vd_exit_status"
 
 status=$(msiexec_status /i "$next_win")
 ((status == 0)) || fail "upgrading ended with status $status"

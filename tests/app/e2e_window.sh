@@ -19,7 +19,6 @@ program=$1 server=$2 pages=$3 port=$4 screenshot=${5:-}
 # shellcheck source=../../scripts/virtual_display.sh
 source "$here/../../scripts/virtual_display.sh"
 
-readonly adapter=e2e0 mac=02:4d:56:00:00:2a address=192.168.77.10 host=morvale-e2e
 work=$(mktemp -d)
 finish() {
     vd_stop
@@ -28,16 +27,7 @@ finish() {
 trap finish EXIT
 
 # The machine the program will describe.
-mount --make-rprivate /
-ip link set lo up
-# A veth pair; the adapter shown last (highest index) is ours.
-ip link add "$adapter" index 7 address "$mac" type veth peer name "${adapter}peer" index 5
-ip link set "${adapter}peer" up
-ip addr add "$address/24" dev "$adapter"
-ip link set "$adapter" up
-hostname "$host"
-printf '127.0.0.1 localhost\n%s %s\n' "$address" "$host" >"$work/hosts"
-mount --bind "$work/hosts" /etc/hosts
+e2e_make_machine "$work"
 
 e2e_start_page_server e2e "$server" "$port" "$pages" "$work/server.out"
 
@@ -69,64 +59,13 @@ done
 
 vd_get_all "$wid" || fail "could not run the command by keyboard"
 
-# Reads the focused box: select all, copy, and take the clipboard. A box with
-# nothing to copy leaves the marker that was put there first. Keys wait in the X
-# server while a command runs, so they arrive in order; only the copy's arrival
-# at the clipboard is waited for, up to a few seconds on a busy machine.
-readonly nothing='<nothing copied>'
-readonly copy_wait_s=4
-read_focused_box() {
-    printf '%s' "$nothing" | xclip -selection clipboard -i >/dev/null 2>&1
-    # xclip takes the clipboard from its background half; wait until it holds it.
-    local deadline=$((SECONDS + copy_wait_s)) text=
-    until [[ $text == "$nothing" ]] || ((SECONDS >= deadline)); do
-        text=$(xclip -selection clipboard -o 2>/dev/null || true)
-        [[ $text == "$nothing" ]] || sleep 0.1
-    done
-    xdotool key ctrl+a ctrl+c
-    deadline=$((SECONDS + copy_wait_s)) text=$nothing
-    while ((SECONDS < deadline)); do
-        text=$(xclip -selection clipboard -o 2>/dev/null || true)
-        [[ $text != "$nothing" ]] && break
-        sleep 0.2
-    done
-    printf '%s' "$text"
-}
-
-# From 按钮3 two Tabs reach 编辑框1; the boxes follow in focus order.
-declare -A shown
-tab() { xdotool key Tab; sleep 0.1; }
-tab; tab
-shown[编辑框1]=$(read_focused_box); tab
-shown[编辑框2]=$(read_focused_box); tab
-shown[编辑框6]=$(read_focused_box); tab; tab; tab
-shown[编辑框5]=$(read_focused_box); tab
-shown[编辑框3]=$(read_focused_box); tab; tab
-shown[编辑框9]=$(read_focused_box); tab
-shown[编辑框11]=$(read_focused_box); tab
-shown[编辑框4]=$(read_focused_box)
-
-failures=0
-expect() {
-    local box=$1 wanted=$2
-    if [[ ${shown[$box]} != "$wanted" ]]; then
-        echo "e2e: $box shows '${shown[$box]}', expected '$wanted'" >&2
-        failures=$((failures + 1))
-    fi
-}
-expect 编辑框1 "你的外网IP地址是：203.0.113.7"
-expect 编辑框2 "您的内网IP地址是:$address"
-expect 编辑框6 "您的IP属地：广东省深圳市 电信"
-expect 编辑框4 "您的主机名:$host"
-expect 编辑框9 "MAC地址:02-4D-56-00-00-2A"
-expect 编辑框5 "$nothing"
-expect 编辑框3 "$nothing"
-expect 编辑框11 "网卡名称:veth ($adapter)"
-((failures == 0)) || fail "$failures boxes differ"
+# Every box read back by select all and copy.
+e2e_read_boxes ctrl+a
+e2e_check_boxes e2e "veth ($e2e_adapter)" || fail "the boxes do not show what the command wrote"
 
 if [[ -n $screenshot ]]; then
     # Tab on to 按钮3, so that the picture shows the window as the command left it.
-    tab
+    e2e_tab
     sleep 0.3
     vd_screenshot "$wid" "$screenshot"
 fi
@@ -163,8 +102,8 @@ drag_moves "标签1" 64 184 40,30
 printf '' | xclip -selection primary -i >/dev/null 2>&1
 drag_moves "编辑框4" 130 184 0,0
 selected=$(xclip -selection primary -o 2>/dev/null || true)
-[[ -n $selected && ${shown[编辑框4]} == *"$selected"* ]] ||
-    fail "dragging in 编辑框4 selected '$selected', not a part of '${shown[编辑框4]}'"
+[[ -n $selected && ${e2e_shown[编辑框4]} == *"$selected"* ]] ||
+    fail "dragging in 编辑框4 selected '$selected', not a part of '${e2e_shown[编辑框4]}'"
 
 # Dragging the frame's corner outwards leaves the size as it was.
 read -r frame_x frame_y frame_w frame_h <<<"$(vd_frame "$wid")"

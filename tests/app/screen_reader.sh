@@ -22,7 +22,6 @@ program=$1 server=$2 pages=$3 port=$4
 # shellcheck source=../../scripts/virtual_display.sh
 source "$here/../../scripts/virtual_display.sh"
 
-readonly adapter=e2e0 mac=02:4d:56:00:00:2a address=192.168.77.10 host=morvale-e2e
 work=$(mktemp -d)
 finish() {
     vd_stop
@@ -31,16 +30,7 @@ finish() {
 trap finish EXIT
 
 # The machine the program will describe.
-mount --make-rprivate /
-ip link set lo up
-# A veth pair; the adapter shown last (highest index) is ours.
-ip link add "$adapter" index 7 address "$mac" type veth peer name "${adapter}peer" index 5
-ip link set "${adapter}peer" up
-ip addr add "$address/24" dev "$adapter"
-ip link set "$adapter" up
-hostname "$host"
-printf '127.0.0.1 localhost\n%s %s\n' "$address" "$host" >"$work/hosts"
-mount --bind "$work/hosts" /etc/hosts
+e2e_make_machine "$work"
 
 e2e_start_page_server screen-reader "$server" "$port" "$pages" "$work/server.out"
 
@@ -79,19 +69,14 @@ atspi names "$app" "获取本机外网IP和内网IP地址MAC地址" "IP属地查
 vd_get_all "$wid" || fail "could not run the command by keyboard"
 atspi texts "$app" \
     "外网IP地址=你的外网IP地址是：203.0.113.7" \
-    "内网IP地址=您的内网IP地址是:$address" \
+    "内网IP地址=您的内网IP地址是:$e2e_address" \
     "IP属地=您的IP属地：广东省深圳市 电信" \
     "备用外网IP地址=" \
     "备用IP属地=" \
-    "主机名=您的主机名:$host" \
-    "网卡名称=网卡名称:veth ($adapter)" \
+    "主机名=您的主机名:$e2e_host" \
+    "网卡名称=网卡名称:veth ($e2e_adapter)" \
     "网卡MAC地址=MAC地址:02-4D-56-00-00-2A" || fail "the boxes do not read as the command wrote them"
 
-vd_activate "$wid" || fail "window lost the focus"
-xdotool key Escape
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "Esc did not end the program"
-status=0
-wait "$program_pid" || status=$?
-((status == 0)) || fail "the program ended with status $status after Esc"
+vd_close_with_escape "$wid" "$program_pid" 10 || fail "Esc did not end the program"
+((vd_exit_status == 0)) || fail "the program ended with status $vd_exit_status after Esc"
 echo "screen-reader: every box named and read through AT-SPI; Esc ended the program with status 0"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the window's end-to-end scripts; source it, don't run it.
 #
 #   e2e_enter_sandbox NAME "$0" "$@"   re-runs the calling script inside fresh
@@ -13,6 +14,30 @@
 #       starts a session bus (dbus-daemon) listening on the socket path SOCKET,
 #       waits until it listens and sets e2e_session_bus to its address.
 # Both expect scripts/virtual_display.sh to be sourced (vd_track).
+#   e2e_make_machine WORK
+#       inside the sandbox, makes the machine the window describes: the adapter,
+#       MAC address, address and host name below, and an /etc/hosts (kept in the
+#       folder WORK) that names the host.
+#   e2e_tab
+#       presses Tab and gives the window e2e_tab_pause to follow.
+#   e2e_read_boxes SELECT_KEYS...
+#       with the focus on 按钮3 after "一键获取所有信息", tabs to each read-out box
+#       and reads it back: the keys SELECT_KEYS select its whole text, Ctrl+C
+#       copies it, and the clipboard gives it. Fills e2e_shown (box name -> text).
+#   e2e_check_boxes NAME ADAPTER_DESCRIPTION
+#       compares e2e_shown with what that command shows on the machine above, the
+#       adapter described as the platform describes it; says which boxes differ
+#       and returns 1 if any does.
+
+# The machine that e2e_make_machine makes.
+readonly e2e_adapter=e2e0 e2e_mac=02:4d:56:00:00:2a e2e_address=192.168.77.10 e2e_host=morvale-e2e
+# What a read-out box with nothing to copy reads as.
+readonly e2e_nothing='<nothing copied>'
+# How long the window is given after each Tab, and the longest wait for a copy to
+# reach the clipboard (keys wait while a command runs, so they arrive in order;
+# only the copy's arrival is waited for). A slower platform may lengthen both.
+e2e_tab_pause=0.1
+e2e_copy_wait_s=4
 
 e2e_enter_sandbox() { e2e_enter_namespaces "" "$@"; }
 
@@ -57,4 +82,80 @@ e2e_start_session_bus() {
     rm -f "$address_file"
     echo "$name: the session bus did not start" >&2
     exit 1
+}
+
+e2e_make_machine() {
+    local work=$1
+    mount --make-rprivate /
+    ip link set lo up
+    # A veth pair; the adapter shown last (highest index) is ours.
+    ip link add "$e2e_adapter" index 7 address "$e2e_mac" type veth peer name "${e2e_adapter}peer" index 5
+    ip link set "${e2e_adapter}peer" up
+    ip addr add "$e2e_address/24" dev "$e2e_adapter"
+    ip link set "$e2e_adapter" up
+    hostname "$e2e_host"
+    printf '127.0.0.1 localhost\n%s %s\n' "$e2e_address" "$e2e_host" >"$work/hosts"
+    mount --bind "$work/hosts" /etc/hosts
+}
+
+# e2e_tab: moves the focus on by one control.
+e2e_tab() {
+    xdotool key Tab
+    sleep "$e2e_tab_pause"
+}
+
+# e2e_read_focused_box SELECT_KEYS...: prints the focused box's text. A box with
+# nothing to copy leaves the marker that was put there first.
+e2e_read_focused_box() {
+    printf '%s' "$e2e_nothing" | xclip -selection clipboard -i >/dev/null 2>&1
+    # xclip takes the clipboard from its background half; wait until it holds it.
+    local deadline=$((SECONDS + e2e_copy_wait_s)) text=
+    until [[ $text == "$e2e_nothing" ]] || ((SECONDS >= deadline)); do
+        text=$(xclip -selection clipboard -o 2>/dev/null || true)
+        [[ $text == "$e2e_nothing" ]] || sleep 0.1
+    done
+    xdotool key "$@" ctrl+c
+    deadline=$((SECONDS + e2e_copy_wait_s)) text=$e2e_nothing
+    while ((SECONDS < deadline)); do
+        text=$(xclip -selection clipboard -o 2>/dev/null || true)
+        [[ $text != "$e2e_nothing" ]] && break
+        sleep 0.2
+    done
+    printf '%s' "$text"
+}
+
+declare -gA e2e_shown=()
+
+e2e_read_boxes() {
+    # From 按钮3 two Tabs reach 编辑框1; the boxes follow in focus order.
+    e2e_tab; e2e_tab
+    e2e_shown[编辑框1]=$(e2e_read_focused_box "$@"); e2e_tab
+    e2e_shown[编辑框2]=$(e2e_read_focused_box "$@"); e2e_tab
+    e2e_shown[编辑框6]=$(e2e_read_focused_box "$@"); e2e_tab; e2e_tab; e2e_tab
+    e2e_shown[编辑框5]=$(e2e_read_focused_box "$@"); e2e_tab
+    e2e_shown[编辑框3]=$(e2e_read_focused_box "$@"); e2e_tab; e2e_tab
+    e2e_shown[编辑框9]=$(e2e_read_focused_box "$@"); e2e_tab
+    e2e_shown[编辑框11]=$(e2e_read_focused_box "$@"); e2e_tab
+    e2e_shown[编辑框4]=$(e2e_read_focused_box "$@")
+}
+
+e2e_check_boxes() {
+    local name=$1 description=$2 box failures=0
+    local -A wanted=(
+        [编辑框1]="你的外网IP地址是：203.0.113.7"
+        [编辑框2]="您的内网IP地址是:$e2e_address"
+        [编辑框6]="您的IP属地：广东省深圳市 电信"
+        [编辑框4]="您的主机名:$e2e_host"
+        [编辑框9]="MAC地址:02-4D-56-00-00-2A"
+        [编辑框5]="$e2e_nothing"
+        [编辑框3]="$e2e_nothing"
+        [编辑框11]="网卡名称:$description"
+    )
+    for box in 编辑框1 编辑框2 编辑框6 编辑框4 编辑框9 编辑框5 编辑框3 编辑框11; do
+        if [[ ${e2e_shown[$box]-} != "${wanted[$box]}" ]]; then
+            echo "$name: $box shows '${e2e_shown[$box]-}', expected '${wanted[$box]}'" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    ((failures == 0))
 }
