@@ -38,23 +38,41 @@ cmake --build "$build" --target "${targets[@]}" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-status=0
-for target in "${targets[@]}"; do
-  work="$build/corpus/$target"
-  artifacts="$build/artifacts/$target/"
+# One target's run; its log is build/fuzz/<target>.log.
+run_target() {
+  local target=$1
+  local work="$build/corpus/$target"
+  local artifacts="$build/artifacts/$target/"
   mkdir -p "$work" "$artifacts"
-  echo "fuzz: $target for ${seconds}s"
-  seeds=("$top/fuzz/corpus/$target")
+  local seeds=("$top/fuzz/corpus/$target")
   [[ -n ${fixture_seeds[$target]:-} ]] && seeds+=("${fixture_seeds[$target]}")
   # Findings go to the working corpus (the first folder); the seeds are only read.
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts" \
-      "$work" "${seeds[@]}" >"$build/$target.log" 2>&1; then
-    echo "fuzz: $target FAILED; the log is $build/$target.log" >&2
-    tail -n 40 "$build/$target.log" >&2
-    status=1
-  else
-    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/$target.log" | sed "s/^/  /"
-  fi
+  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts" \
+    "$work" "${seeds[@]}" >"$build/$target.log" 2>&1
+}
+
+# Each fuzzer runs on one core, so as many run at once as there are jobs; each
+# still gets its whole time.
+status=0
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  batch=("${targets[@]:first:jobs}")
+  pids=()
+  for target in "${batch[@]}"; do
+    echo "fuzz: $target for ${seconds}s"
+    run_target "$target" &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    target=${batch[$i]}
+    if ! wait "${pids[$i]}"; then
+      echo "fuzz: $target FAILED; the log is $build/$target.log" >&2
+      tail -n 40 "$build/$target.log" >&2
+      status=1
+    else
+      echo "fuzz: $target"
+      grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/$target.log" | sed "s/^/  /"
+    fi
+  done
 done
 exit $status
