@@ -51,7 +51,7 @@ protected:
     {
         testing::offscreenApplication();
         window = std::make_unique<MainWindow>(recordingCommands(ran), cp936("where.example"),
-                                              cp936("backup.example:8080"), QImage());
+                                              cp936("backup.example:8080"), BackgroundPicture());
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, ACommandRunsUnderTheBusyCursor)
         const QCursor* cursor = QApplication::overrideCursor();
         during = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
     };
-    MainWindow busy(std::move(table), Text(), Text(), QImage());
+    MainWindow busy(std::move(table), Text(), Text(), BackgroundPicture());
     busy.dispatch(Command::GetAll);
     EXPECT_EQ(during, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -486,8 +486,8 @@ TEST(MainWindowCommands, TheGetAllButtonAndMenuItemLeaveTheSameBoxes)
     const CommandTable table = {
         {Command::GetAll, [](ResultBoxes& boxes) { commandGetAll(boxes, fixedMachine()); }},
     };
-    MainWindow byButton(table, Text(), Text(), QImage());
-    MainWindow byMenu(table, Text(), Text(), QImage());
+    MainWindow byButton(table, Text(), Text(), BackgroundPicture());
+    MainWindow byMenu(table, Text(), Text(), BackgroundPicture());
     byButton.show();
     byMenu.show();
     QTest::mouseClick(byButton.control("按钮3"), Qt::LeftButton);

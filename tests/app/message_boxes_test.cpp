@@ -66,7 +66,7 @@ TEST(AboutBox, OneOkNoIconNoOwnerAndTheWindowBlockedMeanwhile)
     testing::offscreenApplication();
     int clicks = 0;
     CommandTable table = {{Command::ExternalAddressBackup, [&clicks](ResultBoxes&) { ++clicks; }}};
-    MainWindow window(std::move(table), Text(), Text(), QImage());
+    MainWindow window(std::move(table), Text(), Text(), BackgroundPicture());
     window.show();
 
     bool seen = false;

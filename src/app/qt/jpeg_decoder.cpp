@@ -1,12 +1,20 @@
 #include "app/qt/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
 namespace morvale {
 namespace {
+
+/// Columns decoded beyond a wanted corner's right edge. The chroma upsampling
+/// treats the last decoded column as the picture's edge, so the columns next to
+/// it differ from the whole picture's; one block of the widest sampling (2 x 8)
+/// keeps them out of the corner.
+constexpr JDIMENSION kCropMargin = 16;
 
 /// libjpeg's standard error manager plus the place to jump back to on an error.
 struct JumpingErrorManager {
@@ -22,12 +30,17 @@ struct JumpingErrorManager {
 
 // Warnings about damaged data are not the user's business; the picture is shown
 // as far as it decodes.
-void ignoreMessage(j_common_ptr) {}
+void ignoreMessage(j_common_ptr)
+{
+}
 
-/// Runs the decompression; kept free of C++ objects with destructors so that the
-/// long jump skips nothing that needs cleaning up. Returns false on any error.
+/// Runs the decompression of the top-left `wantedWidth` x `wantedHeight`; kept free of C++
+/// objects with destructors so that the long jump skips nothing that needs
+/// cleaning up. `row` is scratch space for one decoded row. Returns false on any
+/// error.
 bool decodeInto(jpeg_decompress_struct& info, JumpingErrorManager& errors, std::span<const std::uint8_t> jpeg,
-                RgbImage& image)
+                JDIMENSION wantedWidth, JDIMENSION wantedHeight, RgbImage& image,
+                std::vector<std::uint8_t>& row)
 {
     if (setjmp(errors.jumpBack) != 0)
         return false;
@@ -43,15 +56,38 @@ bool decodeInto(jpeg_decompress_struct& info, JumpingErrorManager& errors, std::
     jpeg_start_decompress(&info);
     if (info.output_components != 3)
         return false;
-    const std::size_t rowBytes = std::size_t{info.output_width} * 3;
-    image.width = static_cast<int>(info.output_width);
-    image.height = static_cast<int>(info.output_height);
-    image.pixels.resize(rowBytes * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.pixels.data() + rowBytes * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
+    const JDIMENSION pictureWidth = info.output_width;
+    const JDIMENSION pictureHeight = info.output_height;
+    const JDIMENSION width = std::min(wantedWidth, pictureWidth);
+    const JDIMENSION height = std::min(wantedHeight, pictureHeight);
+    if (width + kCropMargin < pictureWidth) {
+        // libjpeg widens the crop to whole blocks; it still starts at column 0.
+        JDIMENSION left = 0;
+        JDIMENSION decodedWidth = width + kCropMargin;
+        jpeg_crop_scanline(&info, &left, &decodedWidth);
     }
-    jpeg_finish_decompress(&info);
+    const std::size_t rowBytes = std::size_t{width} * 3;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pictureWidth = static_cast<int>(pictureWidth);
+    image.pictureHeight = static_cast<int>(pictureHeight);
+    image.pixels.resize(rowBytes * height);
+    // Rows wider than the corner go through the scratch row and lose their right end.
+    const bool trimmed = info.output_width != width;
+    if (trimmed)
+        row.resize(std::size_t{info.output_width} * 3);
+    while (info.output_scanline < height) {
+        std::uint8_t* const at = image.pixels.data() + rowBytes * info.output_scanline;
+        JSAMPROW into = trimmed ? row.data() : at;
+        jpeg_read_scanlines(&info, &into, 1);
+        if (trimmed)
+            std::memcpy(at, row.data(), rowBytes);
+    }
+    // The rows below the corner are never decoded; finishing would demand them.
+    if (height < pictureHeight)
+        jpeg_abort_decompress(&info);
+    else
+        jpeg_finish_decompress(&info);
     return true;
 }
 
@@ -59,7 +95,12 @@ bool decodeInto(jpeg_decompress_struct& info, JumpingErrorManager& errors, std::
 
 RgbImage decodeJpeg(std::span<const std::uint8_t> jpeg)
 {
-    if (jpeg.empty())
+    return decodeJpegCorner(jpeg, kMaxPictureSide, kMaxPictureSide);
+}
+
+RgbImage decodeJpegCorner(std::span<const std::uint8_t> jpeg, int width, int height)
+{
+    if (jpeg.empty() || width < 1 || height < 1)
         return {};
     jpeg_decompress_struct info{};
     JumpingErrorManager errors{};
@@ -68,7 +109,9 @@ RgbImage decodeJpeg(std::span<const std::uint8_t> jpeg)
     errors.standard.output_message = ignoreMessage;
 
     RgbImage image;
-    const bool decoded = decodeInto(info, errors, jpeg, image);
+    std::vector<std::uint8_t> row;
+    const bool decoded = decodeInto(info, errors, jpeg, static_cast<JDIMENSION>(width),
+                                    static_cast<JDIMENSION>(height), image, row);
     jpeg_destroy_decompress(&info);
     if (!decoded)
         return {};

@@ -72,7 +72,7 @@ public:
 } // namespace
 
 MainWindow::MainWindow(CommandTable commands, const Text& primaryLocationHost, const Text& backupLocationHost,
-                       QImage background)
+                       BackgroundPicture background)
     : m_commands(std::move(commands)), m_area(new BackgroundArea(std::move(background), this))
 {
     connect(&m_frameCheck, &QTimer::timeout, this, [this] {

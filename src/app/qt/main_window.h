@@ -4,11 +4,11 @@
 // commands write the read-out boxes; the commands themselves live elsewhere.
 
 #include "app/command.h"
+#include "app/qt/background_picture.h"
 #include "app/control_table.h"
 #include "lookup/result_boxes.h"
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -28,9 +28,9 @@ class WindowInput;
 class MainWindow : public QMainWindow, public ResultBoxes {
 public:
     /// `commands` binds each command to its code; the location hosts complete the
-    /// captions of 按钮5 and 按钮2; a null `background` leaves the fill colour.
+    /// captions of 按钮5 and 按钮2; an absent `background` leaves the fill colour.
     MainWindow(CommandTable commands, const Text& primaryLocationHost, const Text& backupLocationHost,
-               QImage background);
+               BackgroundPicture background);
 
     /// Replaces the whole text of one read-out box.
     void setBoxText(Box box, const Text& text) override;

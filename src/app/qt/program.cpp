@@ -2,7 +2,7 @@
 #include "app/qt/program_icon.h"
 
 #include "app/message_boxes.h"
-#include "app/qt/background_area.h"
+#include "app/qt/background_picture.h"
 #include "app/qt/main_window.h"
 #include "app/qt/session_bus.h"
 #include "app/qt/window_creation_guard.h"
