@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_MORVALE_PACKAGE_NAME morvale)
-# Qt loads its X11 platform plugin at run time, which dpkg-shlibdeps cannot see.
-set(CPACK_DEBIAN_MORVALE_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt loads its X11 platform plugin at run time, and morvale loads libcurl at its
+# first fetch; dpkg-shlibdeps sees neither. 7.85.0 brought CURLOPT_PROTOCOLS_STR.
+set(CPACK_DEBIAN_MORVALE_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0)")
 # The window's texts are Chinese; without a CJK font they show as boxes.
 set(CPACK_DEBIAN_MORVALE_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 set(CPACK_DEBIAN_MORVALE_PACKAGE_SUGGESTS "morvale-lookupd")

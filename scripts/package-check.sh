@@ -164,7 +164,8 @@ depends_ok() {
     local deps
     deps=$(field "$deb_morvale" Depends)
     echo "morvale Depends: $deps"
-    # Computed from the binary: Qt, libcurl and the C++ runtime must be there.
+    # Computed from the binary: Qt and the C++ runtime; named by hand: libcurl,
+    # which the program loads at its first fetch, and Qt's platform plugins.
     grep -q 'libqt6widgets6' <<<"$deps" && grep -q 'libcurl' <<<"$deps" &&
         grep -q 'libstdc++6' <<<"$deps" && grep -q 'qt6-qpa-plugins' <<<"$deps" || return 1
     [ "$(field "$deb_morvale" Recommends)" = fonts-wqy-microhei ] || return 1

@@ -3,12 +3,14 @@
 
 namespace morvale {
 
-/// Initialises the HTTP library once at process start-up, before any thread
-/// exists, and registers releaseNetworkServices with the process services. Fetches
-/// also work without it (the library then initialises itself on first use).
+/// Prepares the network layer once at process start-up: registers
+/// releaseNetworkServices with the process services. The HTTP library itself is
+/// set up by the first fetch, so that a window that never fetches never pays for
+/// it; fetches also work without this call.
 void initNetworkServices();
 
-/// Closes the internet client, if open, and shuts the HTTP library down.
+/// Closes the internet client, if open, and shuts the HTTP library down if a
+/// fetch set it up.
 void releaseNetworkServices();
 
 } // namespace morvale

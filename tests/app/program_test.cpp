@@ -6,6 +6,7 @@
 #include "app/start_up.h"
 #include "net/internet_client.h"
 #include "net/network_services.h"
+#include "support/loaded_libraries.h"
 #include "support/table_rows.h"
 #include "text/cp936.h"
 #include "text/one_based_list.h"
@@ -105,6 +106,24 @@ TEST_F(ProgramTest, EscInAnEditBoxEndsTheProgramWithStatusZero)
     EXPECT_EXIT(std::exit(runWithOpenFetchClient(escape)), ::testing::ExitedWithCode(0),
                 AllOf(HasSubstr("exit notification ran\nfetch client released\n"),
                       Not(HasSubstr("no fetch client could be opened"))));
+}
+
+// The network library is loaded by the first fetch; start-up, the window and its
+// first paint go without it (it and its own libraries cost a quarter of start-up).
+TEST_F(ProgramTest, TheWindowIsShownWithoutTheNetworkLibrary)
+{
+    auto lookAndClose = [](MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window] {
+            window.repaint();
+            say(testing::libraryLoaded("libcurl.so.4") ? "libcurl loaded" : "libcurl not loaded");
+            window.close();
+        });
+    };
+    const auto startAsTheProgramDoes = [&lookAndClose] {
+        initNetworkServices();
+        std::exit(runWith({}, lookAndClose));
+    };
+    EXPECT_EXIT(startAsTheProgramDoes(), ::testing::ExitedWithCode(0), HasSubstr("libcurl not loaded"));
 }
 
 /// The widths of a window manager's frame: a thin border and a title bar.

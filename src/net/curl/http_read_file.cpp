@@ -1,12 +1,11 @@
 #include "net/http_read_file.h"
 
 #include "net/body_length.h"
+#include "net/curl/curl_library.h"
 #include "net/curl/parsed_url.h"
 #include "net/internet_client.h"
 #include "net/read_chunk_size.h"
 #include "text/ascii.h"
-
-#include <curl/curl.h>
 
 #include <cstddef>
 #include <memory>
@@ -27,11 +26,12 @@ constexpr std::string_view kContentLengthField = "content-length:";
 constexpr std::string_view kTransferEncodingField = "transfer-encoding:";
 constexpr std::string_view kChunkedCoding = "chunked";
 
+// Both are made only by the loaded library.
 struct EasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { curlLibrary()->easyCleanup(curl); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curlLibrary()->slistFreeAll(list); }
 };
 
 // What one exchange gathers; lives for one fetch only.
@@ -107,29 +107,31 @@ Bytes httpReadFile(const Text& url)
     if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https"))
         return Bytes();
 
+    // parseUrl has loaded the library.
+    const CurlLibrary& library = *curlLibrary();
     CURL* client = InternetClient::process().handle();
     if (client == nullptr)
         return Bytes();
-    const std::unique_ptr<CURL, EasyDeleter> request(curl_easy_duphandle(client));
-    const std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, kAcceptHeader));
+    const std::unique_ptr<CURL, EasyDeleter> request(library.easyDuphandle(client));
+    const std::unique_ptr<curl_slist, SlistDeleter> headers(library.slistAppend(nullptr, kAcceptHeader));
     if (!request || !headers)
         return Bytes();
 
     Exchange exchange;
     CURL* curl = request.get();
-    const bool ready = curl_easy_setopt(curl, CURLOPT_CURLU, parsed->request.get()) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody) == CURLE_OK &&
-                       curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange) == CURLE_OK;
+    const bool ready = library.easySetopt(curl, CURLOPT_CURLU, parsed->request.get()) == CURLE_OK &&
+                       library.easySetopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+                       library.easySetopt(curl, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+                       library.easySetopt(curl, CURLOPT_HEADERFUNCTION, &onHeader) == CURLE_OK &&
+                       library.easySetopt(curl, CURLOPT_HEADERDATA, &exchange) == CURLE_OK &&
+                       library.easySetopt(curl, CURLOPT_WRITEFUNCTION, &onBody) == CURLE_OK &&
+                       library.easySetopt(curl, CURLOPT_WRITEDATA, &exchange) == CURLE_OK;
     if (!ready)
         return Bytes();
 
     // Whatever the outcome (error status, broken connection, time-out, the cap),
     // the bytes received so far are the answer.
-    curl_easy_perform(curl);
+    library.easyPerform(curl);
     return Bytes(std::move(exchange.body));
 }
 

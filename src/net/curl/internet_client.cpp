@@ -1,6 +1,6 @@
 #include "net/internet_client.h"
 
-#include <curl/curl.h>
+#include "net/curl/curl_library.h"
 
 namespace morvale {
 namespace {
@@ -21,26 +21,30 @@ constexpr const char* kProtocols = "http,https";
 
 InternetClient::Handle createClientHandle()
 {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* const library = curlLibrary();
+    if (library == nullptr)
+        return nullptr;
+    const auto setopt = library->easySetopt;
+    CURL* curl = library->easyInit();
     if (curl == nullptr)
         return nullptr;
     const bool configured =
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs) == CURLE_OK &&
+        setopt(curl, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+        setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK &&
+        setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+        setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
+        setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+        setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
+        setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs) == CURLE_OK &&
         // One connection per fetch, closed when the fetch ends.
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
+        setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
         // libcurl refuses a response whose Content-Length is not a number, losing a
         // body that is there; httpReadFile ends the body at a well-formed length itself.
-        curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+        setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK &&
+        setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     if (!configured) {
-        curl_easy_cleanup(curl);
+        library->easyCleanup(curl);
         return nullptr;
     }
     return curl;
@@ -48,7 +52,8 @@ InternetClient::Handle createClientHandle()
 
 void closeClientHandle(InternetClient::Handle handle)
 {
-    curl_easy_cleanup(handle);
+    // A handle exists only where the library was loaded to make it.
+    curlLibrary()->easyCleanup(handle);
 }
 
 } // namespace morvale

@@ -1,17 +1,15 @@
 #include "net/network_services.h"
 
+#include "net/curl/curl_library.h"
 #include "net/internet_client.h"
 #include "text/services.h"
-
-#include <curl/curl.h>
 
 namespace morvale {
 
 void initNetworkServices()
 {
-    // A failure here is not fatal: curl_easy_init retries the global set-up, and a
-    // fetch that still cannot get a handle simply returns empty bytes.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // libcurl itself is loaded and set up by the first fetch, so that a window
+    // that never fetches never pays for it; only its release is arranged now.
     registerServiceRelease(&releaseNetworkServices);
 }
 
@@ -19,7 +17,7 @@ void releaseNetworkServices()
 {
     // The client handle must go before the library it belongs to.
     releaseInternetClient();
-    curl_global_cleanup();
+    releaseCurlLibrary();
 }
 
 } // namespace morvale

@@ -7,17 +7,17 @@ namespace morvale {
 namespace {
 
 // One part of the URL as written (no decoding); absent parts come back empty.
-std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
+std::optional<std::string> urlPart(const CurlLibrary& curl, CURLU* url, CURLUPart part, unsigned flags = 0)
 {
     char* value = nullptr;
-    const CURLUcode code = curl_url_get(url, part, &value, flags);
+    const CURLUcode code = curl.urlGet(url, part, &value, flags);
     if (code != CURLUE_OK) {
         const bool absent = code == CURLUE_NO_USER || code == CURLUE_NO_PASSWORD || code == CURLUE_NO_QUERY ||
                             code == CURLUE_NO_FRAGMENT || code == CURLUE_NO_PORT;
         return absent ? std::optional<std::string>(std::string()) : std::nullopt;
     }
     std::string text(value);
-    curl_free(value);
+    curl.free(value);
     return text;
 }
 
@@ -42,22 +42,25 @@ std::optional<ParsedUrl> parseUrl(const Text& url)
 {
     if (!hasAuthority(url.view()))
         return std::nullopt;
-    CurlUrl handle(curl_url());
+    const CurlLibrary* const curl = curlLibrary();
+    if (curl == nullptr)
+        return std::nullopt;
+    CurlUrl handle(curl->url());
     if (!handle)
         return std::nullopt;
     // Without CURLU_GUESS_SCHEME or CURLU_DEFAULT_SCHEME a text without a scheme is
     // refused; without CURLU_URLENCODE nothing is escaped. Dot segments are resolved.
-    if (curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    if (curl->urlSet(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
 
-    const auto scheme = urlPart(handle.get(), CURLUPART_SCHEME);
-    const auto host = urlPart(handle.get(), CURLUPART_HOST);
-    const auto port = urlPart(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    const auto userName = urlPart(handle.get(), CURLUPART_USER);
-    const auto password = urlPart(handle.get(), CURLUPART_PASSWORD);
-    const auto path = urlPart(handle.get(), CURLUPART_PATH);
-    const auto query = urlPart(handle.get(), CURLUPART_QUERY);
-    const auto fragment = urlPart(handle.get(), CURLUPART_FRAGMENT);
+    const auto scheme = urlPart(*curl, handle.get(), CURLUPART_SCHEME);
+    const auto host = urlPart(*curl, handle.get(), CURLUPART_HOST);
+    const auto port = urlPart(*curl, handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    const auto userName = urlPart(*curl, handle.get(), CURLUPART_USER);
+    const auto password = urlPart(*curl, handle.get(), CURLUPART_PASSWORD);
+    const auto path = urlPart(*curl, handle.get(), CURLUPART_PATH);
+    const auto query = urlPart(*curl, handle.get(), CURLUPART_QUERY);
+    const auto fragment = urlPart(*curl, handle.get(), CURLUPART_FRAGMENT);
     if (!scheme || !host || !port || !userName || !password || !path || !query || !fragment)
         return std::nullopt;
 
@@ -80,7 +83,7 @@ std::optional<ParsedUrl> parseUrl(const Text& url)
         return std::nullopt;
 
     // The fragment belongs to the reader of the page; it never goes on the wire.
-    if (curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
+    if (curl->urlSet(handle.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
         return std::nullopt;
     parsed.request = std::move(handle);
     return parsed;

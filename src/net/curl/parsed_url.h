@@ -5,7 +5,7 @@
 #include "net/url_limits.h"
 #include "text/text.h"
 
-#include <curl/curl.h>
+#include "net/curl/curl_library.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,9 @@
 
 namespace morvale {
 
-/// Frees a libcurl URL handle.
+/// Frees a libcurl URL handle; only the loaded library makes them.
 struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curlLibrary()->urlCleanup(url); }
 };
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 
@@ -35,7 +35,8 @@ struct ParsedUrl {
 
 /// Canonicalises and splits `url`. nullopt when it is not an absolute URL (no
 /// scheme is ever guessed), holds white space or control bytes, or a part is over
-/// its limit. Any scheme that splits is accepted; the caller decides which it serves.
+/// its limit, and when libcurl cannot be loaded. Any scheme that splits is accepted; the caller decides which
+/// it serves.
 std::optional<ParsedUrl> parseUrl(const Text& url);
 
 } // namespace morvale

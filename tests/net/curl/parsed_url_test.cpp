@@ -53,10 +53,11 @@ TEST(ParseUrlTest, RequestUrlHasNoFragment)
 {
     const auto parsed = parseUrl(Text("http://h/a?b#secret"));
     ASSERT_TRUE(parsed.has_value());
+    const CurlLibrary& curl = *curlLibrary();
     char* url = nullptr;
-    ASSERT_EQ(curl_url_get(parsed->request.get(), CURLUPART_URL, &url, 0), CURLUE_OK);
+    ASSERT_EQ(curl.urlGet(parsed->request.get(), CURLUPART_URL, &url, 0), CURLUE_OK);
     EXPECT_STREQ(url, "http://h/a?b");
-    curl_free(url);
+    curl.free(url);
 }
 
 } // namespace
