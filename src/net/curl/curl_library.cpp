@@ -53,7 +53,9 @@ const CurlLibrary* curlLibrary()
 {
     LoadedCurl& curl = loaded();
     if (curl.handle == nullptr) {
-        void* const handle = ::dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
+        // Bound lazily, as a linked library would be: libcurl and its libraries have
+        // thousands of calls, the fetch makes a few dozen of them.
+        void* const handle = ::dlopen(kCurlSoname, RTLD_LAZY | RTLD_LOCAL);
         if (handle == nullptr)
             return nullptr;
         CurlLibrary calls{};
