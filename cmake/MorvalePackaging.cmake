@@ -28,8 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_MORVALE_PACKAGE_NAME morvale)
 # Qt loads its X11 platform plugin at run time, and morvale loads libcurl at its
-# first fetch; dpkg-shlibdeps sees neither. 7.85.0 brought CURLOPT_PROTOCOLS_STR.
-set(CPACK_DEBIAN_MORVALE_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.85.0)")
+# first fetch and libnl and libudev at its first host query; dpkg-shlibdeps sees
+# none of them. libcurl 7.85.0 brought CURLOPT_PROTOCOLS_STR.
+set(CPACK_DEBIAN_MORVALE_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libcurl4 (>= 7.85.0), libnl-3-200, libnl-route-3-200, libudev1")
 # The window's texts are Chinese; without a CJK font they show as boxes.
 set(CPACK_DEBIAN_MORVALE_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 set(CPACK_DEBIAN_MORVALE_PACKAGE_SUGGESTS "morvale-lookupd")

@@ -165,8 +165,10 @@ depends_ok() {
     deps=$(field "$deb_morvale" Depends)
     echo "morvale Depends: $deps"
     # Computed from the binary: Qt and the C++ runtime; named by hand: libcurl,
-    # which the program loads at its first fetch, and Qt's platform plugins.
+    # libnl and libudev, which the program loads at its first command, and Qt's
+    # platform plugins.
     grep -q 'libqt6widgets6' <<<"$deps" && grep -q 'libcurl' <<<"$deps" &&
+        grep -q 'libnl-route-3-200' <<<"$deps" && grep -q 'libudev1' <<<"$deps" &&
         grep -q 'libstdc++6' <<<"$deps" && grep -q 'qt6-qpa-plugins' <<<"$deps" || return 1
     [ "$(field "$deb_morvale" Recommends)" = fonts-wqy-microhei ] || return 1
     deps=$(field "$deb_morvale_lookupd" Depends)

@@ -108,22 +108,29 @@ TEST_F(ProgramTest, EscInAnEditBoxEndsTheProgramWithStatusZero)
                       Not(HasSubstr("no fetch client could be opened"))));
 }
 
-// The network library is loaded by the first fetch; start-up, the window and its
-// first paint go without it (it and its own libraries cost a quarter of start-up).
-TEST_F(ProgramTest, TheWindowIsShownWithoutTheNetworkLibrary)
+// The network and host libraries are loaded by the first fetch and the first host
+// query; start-up, the window and its first paint go without them (libcurl and
+// its own libraries alone cost a fifth of start-up).
+TEST_F(ProgramTest, TheWindowIsShownWithoutTheNetworkAndHostLibraries)
 {
     auto lookAndClose = [](MainWindow& window) {
         QTimer::singleShot(0, &window, [&window] {
             window.repaint();
-            say(testing::libraryLoaded("libcurl.so.4") ? "libcurl loaded" : "libcurl not loaded");
+            for (const char* library :
+                 {"libcurl.so.4", "libnl-3.so.200", "libnl-route-3.so.200", "libudev.so.1"}) {
+                if (testing::libraryLoaded(library))
+                    std::fprintf(stderr, "%s loaded\n", library);
+            }
+            say("looked");
             window.close();
         });
     };
     const auto startAsTheProgramDoes = [&lookAndClose] {
         initNetworkServices();
-        std::exit(runWith({}, lookAndClose));
+        std::exit(runWith(realCommandTable(), lookAndClose));
     };
-    EXPECT_EXIT(startAsTheProgramDoes(), ::testing::ExitedWithCode(0), HasSubstr("libcurl not loaded"));
+    EXPECT_EXIT(startAsTheProgramDoes(), ::testing::ExitedWithCode(0),
+                AllOf(HasSubstr("looked"), Not(HasSubstr(" loaded"))));
 }
 
 /// The widths of a window manager's frame: a thin border and a title bar.

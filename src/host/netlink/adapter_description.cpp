@@ -1,13 +1,13 @@
 #include "host/netlink/adapter_description.h"
 
+#include "host/netlink/host_libraries.h"
+
 #include <cstring>
 #include <memory>
 
-#include <libudev.h>
 #include <linux/ethtool.h>
 #include <linux/sockios.h>
 #include <net/if.h>
-#include <netlink/utils.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,11 +18,12 @@ namespace {
 /// Room for a link-layer type name from libnl ("ether", "ieee802.11"...).
 constexpr std::size_t kLinkTypeNameBytes = 64;
 
+// Both are made only by the loaded library.
 struct UdevFree {
-    void operator()(udev* handle) const { udev_unref(handle); }
+    void operator()(udev* handle) const { udevLibrary()->unref(handle); }
 };
 struct UdevDeviceFree {
-    void operator()(udev_device* device) const { udev_device_unref(device); }
+    void operator()(udev_device* device) const { udevLibrary()->deviceUnref(device); }
 };
 
 /// The model name the hardware database gives the link's device. The device is
@@ -30,17 +31,20 @@ struct UdevDeviceFree {
 /// it; the index check keeps a same-named link of another namespace out.
 std::string hardwareModelOf(const LinkFacts& link)
 {
-    std::unique_ptr<udev, UdevFree> context(udev_new());
+    const UdevLibrary* const library = udevLibrary();
+    if (library == nullptr)
+        return {};
+    std::unique_ptr<udev, UdevFree> context(library->newContext());
     if (!context)
         return {};
     std::unique_ptr<udev_device, UdevDeviceFree> device(
-        udev_device_new_from_subsystem_sysname(context.get(), "net", link.name.c_str()));
+        library->deviceNewFromSubsystemSysname(context.get(), "net", link.name.c_str()));
     if (!device)
         return {};
-    const char* ifindex = udev_device_get_sysattr_value(device.get(), "ifindex");
+    const char* ifindex = library->deviceGetSysattrValue(device.get(), "ifindex");
     if (ifindex == nullptr || std::to_string(link.ifindex) != ifindex)
         return {};
-    const char* model = udev_device_get_property_value(device.get(), "ID_MODEL_FROM_DATABASE");
+    const char* model = library->deviceGetPropertyValue(device.get(), "ID_MODEL_FROM_DATABASE");
     return model ? model : "";
 }
 
@@ -66,8 +70,11 @@ std::string driverOf(const LinkFacts& link)
 
 std::string linkTypeOf(const LinkFacts& link)
 {
+    const NetlinkLibrary* const library = netlinkLibrary();
+    if (library == nullptr)
+        return {};
     char buffer[kLinkTypeNameBytes] = {};
-    nl_llproto2str(static_cast<int>(link.arpType), buffer, sizeof buffer);
+    library->llproto2str(static_cast<int>(link.arpType), buffer, sizeof buffer);
     return buffer;
 }
 

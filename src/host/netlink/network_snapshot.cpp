@@ -1,59 +1,55 @@
 #include "host/netlink/network_snapshot.h"
 
+#include "host/netlink/host_libraries.h"
+
 #include <algorithm>
 #include <memory>
 
 #include <arpa/inet.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
-#include <netlink/addr.h>
-#include <netlink/cache.h>
-#include <netlink/netlink.h>
-#include <netlink/route/addr.h>
-#include <netlink/route/link.h>
-#include <netlink/route/route.h>
 
 namespace morvale {
 namespace {
 
+// Both are made only by the loaded library.
 struct SocketFree {
-    void operator()(nl_sock* socket) const { nl_socket_free(socket); }
+    void operator()(nl_sock* socket) const { netlinkLibrary()->socketFree(socket); }
 };
 struct CacheFree {
-    void operator()(nl_cache* cache) const { nl_cache_free(cache); }
+    void operator()(nl_cache* cache) const { netlinkLibrary()->cacheFree(cache); }
 };
 using SocketPtr = std::unique_ptr<nl_sock, SocketFree>;
 using CachePtr = std::unique_ptr<nl_cache, CacheFree>;
 
 /// The first IPv4 address of a libnl address object, if it holds one.
-std::optional<in_addr> ipv4Of(nl_addr* address)
+std::optional<in_addr> ipv4Of(const NetlinkLibrary& nl, nl_addr* address)
 {
-    if (address == nullptr || nl_addr_get_family(address) != AF_INET ||
-        nl_addr_get_len(address) != sizeof(in_addr))
+    if (address == nullptr || nl.addrGetFamily(address) != AF_INET ||
+        nl.addrGetLen(address) != sizeof(in_addr))
         return std::nullopt;
     in_addr out{};
-    std::copy_n(static_cast<const std::uint8_t*>(nl_addr_get_binary_addr(address)), sizeof out,
+    std::copy_n(static_cast<const std::uint8_t*>(nl.addrGetBinaryAddr(address)), sizeof out,
                 reinterpret_cast<std::uint8_t*>(&out));
     return out;
 }
 
-std::vector<LinkFacts> readLinks(nl_cache* cache)
+std::vector<LinkFacts> readLinks(const NetlinkLibrary& nl, nl_cache* cache)
 {
     std::vector<LinkFacts> links;
-    for (nl_object* object = nl_cache_get_first(cache); object != nullptr;
-         object = nl_cache_get_next(object)) {
+    for (nl_object* object = nl.cacheGetFirst(cache); object != nullptr; object = nl.cacheGetNext(object)) {
         auto* link = reinterpret_cast<rtnl_link*>(object);
         LinkFacts facts;
-        facts.ifindex = rtnl_link_get_ifindex(link);
-        if (const char* name = rtnl_link_get_name(link))
+        facts.ifindex = nl.linkGetIfindex(link);
+        if (const char* name = nl.linkGetName(link))
             facts.name = name;
-        facts.flags = rtnl_link_get_flags(link);
-        facts.arpType = rtnl_link_get_arptype(link);
-        if (nl_addr* hw = rtnl_link_get_addr(link)) {
-            const auto* bytes = static_cast<const std::uint8_t*>(nl_addr_get_binary_addr(hw));
-            facts.hwAddress.assign(bytes, bytes + nl_addr_get_len(hw));
+        facts.flags = nl.linkGetFlags(link);
+        facts.arpType = nl.linkGetArptype(link);
+        if (nl_addr* hw = nl.linkGetAddr(link)) {
+            const auto* bytes = static_cast<const std::uint8_t*>(nl.addrGetBinaryAddr(hw));
+            facts.hwAddress.assign(bytes, bytes + nl.addrGetLen(hw));
         }
-        if (const char* kind = rtnl_link_get_type(link))
+        if (const char* kind = nl.linkGetType(link))
             facts.kind = kind;
         links.push_back(std::move(facts));
     }
@@ -63,42 +59,40 @@ std::vector<LinkFacts> readLinks(nl_cache* cache)
     return links;
 }
 
-std::vector<Ipv4AddressFacts> readAddresses(nl_cache* cache)
+std::vector<Ipv4AddressFacts> readAddresses(const NetlinkLibrary& nl, nl_cache* cache)
 {
     std::vector<Ipv4AddressFacts> addresses;
-    for (nl_object* object = nl_cache_get_first(cache); object != nullptr;
-         object = nl_cache_get_next(object)) {
+    for (nl_object* object = nl.cacheGetFirst(cache); object != nullptr; object = nl.cacheGetNext(object)) {
         auto* address = reinterpret_cast<rtnl_addr*>(object);
-        if (rtnl_addr_get_family(address) != AF_INET)
+        if (nl.addrGetAddressFamily(address) != AF_INET)
             continue;
-        const auto local = ipv4Of(rtnl_addr_get_local(address));
+        const auto local = ipv4Of(nl, nl.addrGetLocal(address));
         if (!local)
             continue;
-        addresses.push_back({rtnl_addr_get_ifindex(address), *local, rtnl_addr_get_prefixlen(address),
-                             static_cast<unsigned>(rtnl_addr_get_flags(address))});
+        addresses.push_back({nl.addrGetIfindex(address), *local, nl.addrGetAddressPrefixlen(address),
+                             static_cast<unsigned>(nl.addrGetFlags(address))});
     }
     return addresses;
 }
 
-std::vector<DefaultGatewayFacts> readDefaultGateways(nl_cache* cache)
+std::vector<DefaultGatewayFacts> readDefaultGateways(const NetlinkLibrary& nl, nl_cache* cache)
 {
     std::vector<DefaultGatewayFacts> mainTable;
     std::vector<DefaultGatewayFacts> otherTables;
-    for (nl_object* object = nl_cache_get_first(cache); object != nullptr;
-         object = nl_cache_get_next(object)) {
+    for (nl_object* object = nl.cacheGetFirst(cache); object != nullptr; object = nl.cacheGetNext(object)) {
         auto* route = reinterpret_cast<rtnl_route*>(object);
-        if (rtnl_route_get_family(route) != AF_INET || rtnl_route_get_type(route) != RTN_UNICAST)
+        if (nl.routeGetFamily(route) != AF_INET || nl.routeGetType(route) != RTN_UNICAST)
             continue;
-        nl_addr* destination = rtnl_route_get_dst(route);
-        if (destination != nullptr && nl_addr_get_prefixlen(destination) != 0)
+        nl_addr* destination = nl.routeGetDst(route);
+        if (destination != nullptr && nl.addrGetPrefixlen(destination) != 0)
             continue;
-        auto& into = rtnl_route_get_table(route) == RT_TABLE_MAIN ? mainTable : otherTables;
-        const int hops = rtnl_route_get_nnexthops(route);
+        auto& into = nl.routeGetTable(route) == RT_TABLE_MAIN ? mainTable : otherTables;
+        const int hops = nl.routeGetNnexthops(route);
         for (int i = 0; i < hops; ++i) {
-            rtnl_nexthop* hop = rtnl_route_nexthop_n(route, i);
-            const auto gateway = hop ? ipv4Of(rtnl_route_nh_get_gateway(hop)) : std::nullopt;
+            rtnl_nexthop* hop = nl.routeNexthopN(route, i);
+            const auto gateway = hop ? ipv4Of(nl, nl.routeNhGetGateway(hop)) : std::nullopt;
             if (gateway)
-                into.push_back({rtnl_route_nh_get_ifindex(hop), *gateway});
+                into.push_back({nl.routeNhGetIfindex(hop), *gateway});
         }
     }
     mainTable.insert(mainTable.end(), otherTables.begin(), otherTables.end());
@@ -109,27 +103,31 @@ std::vector<DefaultGatewayFacts> readDefaultGateways(nl_cache* cache)
 
 std::optional<NetworkSnapshot> takeNetworkSnapshot()
 {
-    SocketPtr socket(nl_socket_alloc());
-    if (!socket || nl_connect(socket.get(), NETLINK_ROUTE) < 0)
+    const NetlinkLibrary* const library = netlinkLibrary();
+    if (library == nullptr)
+        return std::nullopt;
+    const NetlinkLibrary& nl = *library;
+    SocketPtr socket(nl.socketAlloc());
+    if (!socket || nl.connect(socket.get(), NETLINK_ROUTE) < 0)
         return std::nullopt;
 
     nl_cache* raw = nullptr;
-    if (rtnl_link_alloc_cache(socket.get(), AF_UNSPEC, &raw) < 0)
+    if (nl.linkAllocCache(socket.get(), AF_UNSPEC, &raw) < 0)
         return std::nullopt;
     CachePtr links(raw);
     raw = nullptr;
-    if (rtnl_addr_alloc_cache(socket.get(), &raw) < 0)
+    if (nl.addrAllocCache(socket.get(), &raw) < 0)
         return std::nullopt;
     CachePtr addresses(raw);
     raw = nullptr;
-    if (rtnl_route_alloc_cache(socket.get(), AF_INET, 0, &raw) < 0)
+    if (nl.routeAllocCache(socket.get(), AF_INET, 0, &raw) < 0)
         return std::nullopt;
     CachePtr routes(raw);
 
     NetworkSnapshot snapshot;
-    snapshot.links = readLinks(links.get());
-    snapshot.addresses = readAddresses(addresses.get());
-    snapshot.gateways = readDefaultGateways(routes.get());
+    snapshot.links = readLinks(nl, links.get());
+    snapshot.addresses = readAddresses(nl, addresses.get());
+    snapshot.gateways = readDefaultGateways(nl, routes.get());
     return snapshot;
 }
 
