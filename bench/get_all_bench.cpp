@@ -1,12 +1,18 @@
-// commandGetAll in this process against morvale-lookupd's server on loopback:
-// real fetches through httpReadFile, real host queries, results into a recording
-// box sink. The floor is the least any program showing the same two pages must
-// do: two plain libcurl GETs of the same two URLs, a fresh handle each, so each
-// GET opens its connection as each lookup of one click does. One handle kept for
-// every GET is measured too: it also keeps the connection from one run to the
-// next, which no click can, so it is shown beside the floor, not as the floor.
+// commandGetAll in this process against a server on loopback: real fetches
+// through httpReadFile, real host queries, results into a recording box sink. The
+// floor is the least any program showing the same two pages must do: two plain
+// libcurl GETs of the same two URLs, a fresh handle each, so each GET opens its
+// connection as each lookup of one command does. One handle kept for every GET is
+// measured too: it also keeps the connection from one run to the next, which no
+// command can, so it is shown beside the floor, not as the floor.
+//
+// Two servers: morvale-lookupd's, answering at once (what the program itself
+// costs), and a fixture page server that answers each page only after 20 ms (what
+// a user waits for across a network).
 
+#include "delayed_pages.h"
 #include "ratio_reporter.h"
+#include "raw_get.h"
 
 #include "app/composite_commands.h"
 #include "host/adapters.h"
@@ -73,31 +79,6 @@ void commandGetAllOnLoopback(benchmark::State& state)
         state.SkipWithError("commandGetAll did not show the loopback address");
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-std::string plainGet(CURL* curl, const Text& url)
-{
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(curl) != CURLE_OK)
-        body.clear();
-    return body;
-}
-
-std::string plainGet(const Text& url)
-{
-    CURL* curl = curl_easy_init();
-    std::string body = plainGet(curl, url);
-    curl_easy_cleanup(curl);
-    return body;
-}
-
 void twoCurlGetsOnLoopback(benchmark::State& state)
 {
     const LookupHosts& hosts = loopbackHosts();
@@ -105,8 +86,8 @@ void twoCurlGetsOnLoopback(benchmark::State& state)
     const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPage().path);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = plainGet(addressUrl).size();
-        bytes += plainGet(locationUrl).size();
+        bytes = rawGet(addressUrl).size();
+        bytes += rawGet(locationUrl).size();
     }
     if (bytes == 0)
         state.SkipWithError("the plain GETs got no page");
@@ -120,10 +101,46 @@ void twoCurlGetsOneHandleOnLoopback(benchmark::State& state)
     CURL* curl = curl_easy_init();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = plainGet(curl, addressUrl).size();
-        bytes += plainGet(curl, locationUrl).size();
+        bytes = rawGet(curl, addressUrl).size();
+        bytes += rawGet(curl, locationUrl).size();
     }
     curl_easy_cleanup(curl);
+    if (bytes == 0)
+        state.SkipWithError("the plain GETs got no page");
+}
+
+const DelayedPages& delayedPages()
+{
+    static const DelayedPages pages(kNetworkDelay);
+    return pages;
+}
+
+/// commandGetAll from its start to its return, which follows its last box write.
+void commandGetAllDelayed(benchmark::State& state)
+{
+    LocalQueries queries = realLocalQueries();
+    queries.lookupExternalAddressPrimary = [] {
+        return lookupExternalAddressPrimary(delayedPages().hosts());
+    };
+    queries.lookupLocationPrimary = [] { return lookupLocationPrimary(delayedPages().hosts()); };
+    testing::RecordingBoxes boxes;
+    for (auto _ : state) {
+        boxes.clear();
+        commandGetAll(boxes, queries);
+    }
+    if (boxes.shownIn(Box::编辑框1).view().find("203.0.113.7") == std::string_view::npos)
+        state.SkipWithError("commandGetAll did not show the fixture page's address");
+}
+
+void twoCurlGetsDelayed(benchmark::State& state)
+{
+    const Text addressUrl = delayedPages().addressUrl();
+    const Text locationUrl = delayedPages().locationUrl();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = rawGet(addressUrl).size();
+        bytes += rawGet(locationUrl).size();
+    }
     if (bytes == 0)
         state.SkipWithError("the plain GETs got no page");
 }
@@ -170,6 +187,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("commandGetAll/loopback", commandGetAllOnLoopback)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("twoLookups/loopback", twoLookupsOnLoopback)->Unit(benchmark::kMicrosecond);
+    // Each run waits for the server; the wall clock is what a user sees.
+    benchmark::RegisterBenchmark("twoCurlGets/delay20ms", twoCurlGetsDelayed)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("commandGetAll/delay20ms", commandGetAllDelayed)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("hostQueries/loopback", hostQueriesOnly)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("queryAdapters/loopback", [](benchmark::State& s) {
         oneQuery(s, [] { return morvale::queryAdapters(); });

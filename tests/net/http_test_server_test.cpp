@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -164,6 +165,18 @@ TEST(HttpTestServerTest, UnscriptedTargetsGetTheDefault)
               "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/x\r\nConnection: close\r\n\r\nmoved");
     EXPECT_EQ(server.requestCount(), 2u);
     EXPECT_EQ(server.connectionCount(), 2u);
+}
+
+TEST(HttpTestServerTest, ADelayedAnswerIsWholeAndComesNoSoonerThanItsDelay)
+{
+    HttpTestServer server;
+    constexpr std::chrono::milliseconds kDelay(150);
+    server.setResponse("/slow", ScriptedResponse::ok("late").after(kDelay));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(rawExchange(server, "GET /slow HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlate");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kDelay);
 }
 
 TEST(HttpTestServerTest, StopEndsConnectionsThatWouldWaitForever)

@@ -170,6 +170,13 @@ ScriptedResponse ScriptedResponse::endingAs(ResponseEnding how, std::size_t byte
     return changed;
 }
 
+ScriptedResponse ScriptedResponse::after(std::chrono::milliseconds wait) const
+{
+    ScriptedResponse changed = *this;
+    changed.delay = wait;
+    return changed;
+}
+
 HttpTestServer::HttpTestServer(std::uint16_t port)
 {
     m_defaultResponse.status = 404;
@@ -301,6 +308,8 @@ void HttpTestServer::serve(Socket fd)
     const ScriptedResponse response = responseFor(head);
     const Socket wakeSocket = m_wakeRead;
     const bool framed = response.chunked;
+    if (response.delay.count() > 0 && !pause(response.delay, wakeSocket))
+        return;
 
     switch (response.ending) {
     case ResponseEnding::Silent:

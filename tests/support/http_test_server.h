@@ -49,6 +49,9 @@ struct ScriptedResponse {
     ResponseEnding ending = ResponseEnding::Complete;
     std::size_t cutAfter = 0;
     std::chrono::milliseconds dripInterval{1000};
+    /// Waits this long after the request head before answering at all, as a
+    /// distant or busy server does.
+    std::chrono::milliseconds delay{0};
 
     /// 200 OK with `body` and its Content-Length.
     static ScriptedResponse ok(std::string body);
@@ -69,6 +72,8 @@ struct ScriptedResponse {
     ScriptedResponse chunkedBy(std::size_t bytes) const;
     /// The same answer ended as `how`, after `bytes` body bytes where `how` counts them.
     ScriptedResponse endingAs(ResponseEnding how, std::size_t bytes = 0) const;
+    /// The same answer, started only `wait` after the request head arrived.
+    ScriptedResponse after(std::chrono::milliseconds wait) const;
 };
 
 /// The loopback server. It starts listening on an ephemeral port in its
