@@ -1,9 +1,12 @@
 // map_timer PROGRAM [ARGS...]: starts PROGRAM on the X display in $DISPLAY and
-// prints "<milliseconds from exec to its first top-level window mapped>
-// <peak resident set size in KiB>". The program is stopped with SIGTERM a
-// settling time after the map, so its first paint counts toward its peak RSS.
+// prints "<ms from exec to its first top-level window mapped> <peak resident set
+// size in KiB> <ms from exec to the first drawing into that window>". The program
+// is stopped with SIGTERM a settling time after the map, so its first paint counts
+// toward its peak RSS. The first drawing is seen through the X DAMAGE extension,
+// watched on every top-level window from its creation on.
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <sys/resource.h>
 #include <sys/select.h>
@@ -21,6 +24,8 @@ namespace {
 constexpr double kSettleSeconds = 0.5;
 /// A program that maps no window within this time is reported as a failure.
 constexpr double kMapTimeoutSeconds = 30.0;
+/// Printed for the first drawing when none came before the program was stopped.
+constexpr double kNoDrawing = -1.0;
 
 double now()
 {
@@ -56,8 +61,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "map_timer: cannot open the display\n");
         return 1;
     }
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "map_timer: the display has no DAMAGE extension\n");
+        return 1;
+    }
     // Without a window manager, top-level windows are children of the root window,
-    // so their MapNotify arrives here.
+    // so their CreateNotify and MapNotify arrive here.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
 
@@ -72,8 +83,35 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const bool verbose = std::getenv("MAP_TIMER_VERBOSE") != nullptr;
+    // Every new top-level window is watched for drawing before it can be mapped,
+    // so no drawing is missed; the mapped one is the one that counts.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); // a window may go before we watch it
+    Window shown = None;
     double mapped = -1;
-    while (now() - start < kMapTimeoutSeconds) {
+    double drawn = kNoDrawing;
+    const auto handle = [&](const XEvent& event) {
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+        } else if (event.type == MapNotify && !event.xmap.override_redirect && mapped < 0) {
+            mapped = now();
+            shown = event.xmap.window;
+            if (verbose) {
+                char* name = nullptr;
+                XFetchName(display, shown, &name);
+                std::fprintf(stderr, "map_timer: mapped 0x%lx \"%s\"\n", shown, name ? name : "");
+                if (name != nullptr)
+                    XFree(name);
+            }
+        } else if (event.type == damageEvent + XDamageNotify) {
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (damage.drawable == shown && drawn == kNoDrawing)
+                drawn = now();
+            XDamageSubtract(display, damage.damage, None, None);
+        }
+    };
+
+    while (now() - start < kMapTimeoutSeconds && mapped < 0) {
         if (!waitForEvent(display, 0.1)) {
             int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) {
@@ -84,17 +122,7 @@ int main(int argc, char** argv)
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect) {
-            mapped = now();
-            if (std::getenv("MAP_TIMER_VERBOSE") != nullptr) {
-                char* name = nullptr;
-                XFetchName(display, event.xmap.window, &name);
-                std::fprintf(stderr, "map_timer: mapped 0x%lx \"%s\"\n", event.xmap.window, name ? name : "");
-                if (name != nullptr)
-                    XFree(name);
-            }
-            break;
-        }
+        handle(event);
     }
     if (mapped < 0) {
         kill(child, SIGKILL);
@@ -103,13 +131,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const timespec settle{0, static_cast<long>(kSettleSeconds * 1e9)};
-    nanosleep(&settle, nullptr);
+    // The settling time, watching for the first drawing meanwhile.
+    while (now() - mapped < kSettleSeconds) {
+        if (!waitForEvent(display, kSettleSeconds - (now() - mapped)))
+            continue;
+        XEvent event;
+        XNextEvent(display, &event);
+        handle(event);
+    }
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     XCloseDisplay(display);
-    std::printf("%.1f %ld\n", (mapped - start) * 1000.0, usage.ru_maxrss);
+    std::printf("%.1f %ld %.1f\n", (mapped - start) * 1000.0, usage.ru_maxrss,
+                drawn == kNoDrawing ? kNoDrawing : (drawn - start) * 1000.0);
     return 0;
 }

@@ -10,11 +10,12 @@
 # morvale_bench_minimal_window, one empty window of that size, the floor of any Qt
 # Widgets program, for reference.
 #
-# Each run is timed from exec to the first top-level window being mapped; the
-# program is then given half a second to paint and stopped, and its peak RSS is
-# read from the kernel. Every round runs the three programs once, in an order that
-# rotates from round to round. Prints every run, each program's median with its
-# quartiles and range, and the ratios of the medians.
+# Each run is timed from exec to the first top-level window being mapped, and to
+# the first drawing into it (its first paint); the program is then given half a
+# second to settle and stopped, and its peak RSS is read from the kernel. Every
+# round runs the three programs once, in an order that rotates from round to
+# round. Prints every run, each program's median with its quartiles and range, and
+# the ratios of the medians.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build/default}
@@ -36,7 +37,7 @@ results=$(mktemp)
 runtime=$(mktemp -d)
 cleanup() {
   vd_stop
-  rm -f "$results"
+  rm -f "$results" "$results.painted"
   rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -44,6 +45,7 @@ trap cleanup EXIT
 # A display of our own without a window manager: the time to map is the program's
 # and the X server's alone.
 vd_start --bare
+
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
 
 # One unmeasured run of each warms the page cache and the font cache.
@@ -58,30 +60,44 @@ for ((run = 0; run < runs; run++)); do
   done
 done
 
-echo "run  program  ms-to-map  peak-rss-KiB"
-awk '{ printf "%3d  %-7s  %9.1f  %12d\n", $1, $2, $3, $4 }' "$results"
+echo "run  program  ms-to-map  peak-rss-KiB  ms-to-paint"
+awk '{ printf "%3d  %-7s  %9.1f  %12d  %11.1f\n", $1, $2, $3, $4, $5 }' "$results"
 
-# quantiles NAME COLUMN: "median q1 q3 min max" of one program's column.
+# quantiles NAME COLUMN FILE: "median q1 q3 min max" of one program's column.
 quantiles() {
-  awk -v p="$1" -v c="$2" '$2 == p { print $c }' "$results" | sort -n | awk '
+  awk -v p="$1" -v c="$2" '$2 == p { print $c }' "$3" | sort -n | awk '
     function at(q,   i, f) { i = 1 + (NR - 1) * q; f = int(i); return v[f] + (i - f) * (v[f + 1] - v[f]) }
     { v[NR] = $1 }
     END { v[NR + 1] = v[NR]; printf "%g %g %g %g %g\n", at(0.5), at(0.25), at(0.75), v[1], v[NR] }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# A run whose first drawing went unseen (-1) has no paint time.
+misses=$(awk '$5 < 0' "$results" | wc -l)
+awk '$5 >= 0' "$results" >"$results.painted"
+
+# summary NAME COLUMN DIVISOR FILE: "median (q1-q3; min-max)" of one column.
+summary() {
+  local m q1 q3 lo hi
+  read -r m q1 q3 lo hi <<<"$(quantiles "$1" "$2" "$4")"
+  awk -v d="$3" -v a="$m" -v b="$q1" -v c="$q3" -v e="$lo" -v f="$hi" \
+    'BEGIN { printf "%.1f (%.1f-%.1f; %.1f-%.1f)", a / d, b / d, c / d, e / d, f / d }'
+}
+
 echo
-printf '%-8s  %-36s  %-40s\n' program "ms to map: median (quartiles; range)" "peak RSS MiB: median (quartiles; range)"
-declare -A ms rss
+printf '%-8s  %-32s  %-32s  %-32s\n' program "ms to map: median (quartiles; range)" \
+  "peak RSS MiB" "ms to first paint"
+declare -A ms rss paint
 for name in "${names[@]}"; do
-  read -r m q1 q3 lo hi <<<"$(quantiles "$name" 3)"
-  read -r rm rq1 rq3 rlo rhi <<<"$(quantiles "$name" 4)"
-  ms[$name]=$m rss[$name]=$rm
-  printf '%-8s  %-36s  %-40s\n' "$name" \
-    "$(printf '%.1f (%.1f-%.1f; %.1f-%.1f)' "$m" "$q1" "$q3" "$lo" "$hi")" \
-    "$(awk -v a="$rm" -v b="$rq1" -v c="$rq3" -v d="$rlo" -v e="$rhi" \
-      'BEGIN { printf "%.1f (%.1f-%.1f; %.1f-%.1f)", a / 1024, b / 1024, c / 1024, d / 1024, e / 1024 }')"
+  ms[$name]=$(quantiles "$name" 3 "$results" | cut -d' ' -f1)
+  rss[$name]=$(quantiles "$name" 4 "$results" | cut -d' ' -f1)
+  paint[$name]=$(quantiles "$name" 5 "$results.painted" | cut -d' ' -f1)
+  printf '%-8s  %-32s  %-32s  %-32s\n' "$name" "$(summary "$name" 3 1 "$results")" \
+    "$(summary "$name" 4 1024 "$results")" "$(summary "$name" 5 1 "$results.painted")"
 done
 echo
-echo "morvale / plain window: time to map $(ratio "${ms[morvale]}" "${ms[plain]}"), peak RSS $(ratio "${rss[morvale]}" "${rss[plain]}")"
-echo "morvale / empty window: time to map $(ratio "${ms[morvale]}" "${ms[empty]}"), peak RSS $(ratio "${rss[morvale]}" "${rss[empty]}")"
+for floor in plain empty; do
+  echo "morvale / $floor window: time to map $(ratio "${ms[morvale]}" "${ms[$floor]}")," \
+    "peak RSS $(ratio "${rss[morvale]}" "${rss[$floor]}"), time to first paint $(ratio "${paint[morvale]}" "${paint[$floor]}")"
+done
+[ "$misses" -eq 0 ] || echo "($misses runs' first drawing went unseen and are left out of the paint times)"

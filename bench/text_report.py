@@ -4,7 +4,8 @@ tables of docs/performance.md and a plot of throughput against page size.
 
     text_report.py TEXT_JSON PLOT_PNG [CUTS_JSON]
 
-Prints Markdown to standard output. Uses the median of repeated runs when the
+PLOT_PNG "-" makes no plot (the plot needs matplotlib). Prints Markdown to
+standard output. Uses the median of repeated runs when the
 benchmarks were run with --benchmark_repetitions, else the single run.
 """
 import json
@@ -181,7 +182,8 @@ def main():
     if len(sys.argv) > 3:
         print("\n### The four cuts\n")
         print("\n".join(cut_table(load(sys.argv[3]))))
-    plot(cases, sys.argv[2])
+    if sys.argv[2] != "-":
+        plot(cases, sys.argv[2])
 
 
 if __name__ == "__main__":
