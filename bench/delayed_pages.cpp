@@ -34,20 +34,20 @@ DelayedPages::DelayedPages(std::chrono::milliseconds delay)
 {
     const Text host(m_server.hostPort());
     m_hosts = LookupHosts{host, host, host, host};
-    m_server.setResponse(std::string(externalAddressPrimaryPath().view()),
+    m_server.setResponse(std::string(externalAddressPrimaryPage().path.view()),
                          delayed("address_primary_expected.html", delay));
-    m_server.setResponse(std::string(locationPrimaryPath().view()),
+    m_server.setResponse(std::string(locationPrimaryPage().path.view()),
                          delayed("location_primary_expected.html", delay));
 }
 
 Text DelayedPages::addressUrl() const
 {
-    return lookupUrl(m_hosts.addressPrimary, externalAddressPrimaryPath());
+    return lookupUrl(m_hosts.addressPrimary, externalAddressPrimaryPage().path);
 }
 
 Text DelayedPages::locationUrl() const
 {
-    return lookupUrl(m_hosts.locationPrimary, locationPrimaryPath());
+    return lookupUrl(m_hosts.locationPrimary, locationPrimaryPage().path);
 }
 
 } // namespace morvale::bench
