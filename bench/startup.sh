@@ -46,7 +46,29 @@ trap cleanup EXIT
 # and the X server's alone.
 vd_start --bare
 
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
+# A session bus of our own, as every desktop has one: Qt's accessibility bridge
+# asks it whether a screen reader runs, in all three programs alike. Where no bus
+# can be found, morvale goes without one while the Qt programs would start one;
+# this keeps the programs equal. It starts no services (no service folders).
+cat >"$runtime/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$runtime/bus</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$runtime/bus.conf" --nofork --nosyslog </dev/null >/dev/null 2>&1 &
+vd_track $!
+for _ in $(seq 100); do
+  [ -S "$runtime/bus" ] && break
+  sleep 0.1
+done
+[ -S "$runtime/bus" ] || { echo "startup: the session bus did not start" >&2; exit 1; }
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus
 
 # One unmeasured run of each warms the page cache and the font cache.
 for name in "${names[@]}"; do
