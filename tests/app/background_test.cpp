@@ -329,5 +329,20 @@ TEST(ProgramIcon, HasAnImageForEachSizeDrawnForIt)
     }
 }
 
+// The images the build decoded are the icon's PNG images, pixel for pixel, so
+// the program's icon never drifts from the one the package installs.
+TEST(ProgramIcon, EachImageIsItsPngImage)
+{
+    testing::offscreenApplication();
+    const QIcon icon = programIcon();
+    for (const QSize size : icon.availableSizes()) {
+        const QString png = QStringLiteral(MORVALE_APP_ASSETS "/icon-%1.png").arg(size.width());
+        const QImage expected = QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(expected.isNull()) << png.toStdString();
+        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(firstDifference(shown, expected), "") << size.width();
+    }
+}
+
 } // namespace
 } // namespace morvale

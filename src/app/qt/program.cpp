@@ -3,6 +3,7 @@
 
 #include "app/message_boxes.h"
 #include "app/qt/background_picture.h"
+#include "app/qt/icon_images.h"
 #include "app/qt/main_window.h"
 #include "app/qt/session_bus.h"
 #include "app/qt/window_creation_guard.h"
@@ -12,24 +13,23 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWindow>
 
 #include <memory>
 #include <new>
 
 namespace morvale {
-namespace {
-
-/// The icon's image sizes, each drawn for its size (the build's one list of them).
-constexpr int kIconSizes[] = {MORVALE_ICON_SIZES};
-
-} // namespace
-
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : kIconSizes)
-        icon.addFile(QStringLiteral(":/morvale/icon-%1.png").arg(size), QSize(size, size));
+    for (const IconImage& image : iconImages()) {
+        // The pixels stay in the program; the pixmap takes a copy of them.
+        const QImage pixels(reinterpret_cast<const uchar*>(image.pixels), image.size, image.size,
+                            QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(pixels));
+    }
     return icon;
 }
 

@@ -5,7 +5,8 @@
 
 namespace morvale {
 
-/// The program's icon with one image drawn for each of its sizes (MorvaleAppIdentity.cmake).
+/// The program's icon with one image drawn for each of its sizes (MorvaleAppIdentity.cmake),
+/// made from the images decoded when the program was built (icon_images.h).
 QIcon programIcon();
 
 } // namespace morvale
