@@ -1,8 +1,9 @@
 // map_timer PROGRAM [ARGS...]: starts PROGRAM on the X display in $DISPLAY and
 // prints "<ms from exec to its first top-level window mapped> <peak resident set
-// size in KiB> <ms from exec to the first drawing into that window>". The program
-// is stopped with SIGTERM a settling time after the map, so its first paint counts
-// toward its peak RSS. The first drawing is seen through the X DAMAGE extension,
+// size in KiB> <ms from exec to the first drawing into that window> <CPU ms it
+// used in all>". The program is stopped with SIGTERM a settling time after the
+// map, so its first paint counts toward its peak RSS and its CPU time; idle, it
+// uses next to none. The first drawing is seen through the X DAMAGE extension,
 // watched on every top-level window from its creation on.
 
 #include <X11/Xlib.h>
@@ -144,7 +145,10 @@ int main(int argc, char** argv)
     rusage usage{};
     wait4(child, &status, 0, &usage);
     XCloseDisplay(display);
-    std::printf("%.1f %ld %.1f\n", (mapped - start) * 1000.0, usage.ru_maxrss,
-                drawn == kNoDrawing ? kNoDrawing : (drawn - start) * 1000.0);
+    const double cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) /
+                         1000.0;
+    std::printf("%.1f %ld %.1f %.1f\n", (mapped - start) * 1000.0, usage.ru_maxrss,
+                drawn == kNoDrawing ? kNoDrawing : (drawn - start) * 1000.0, cpuMs);
     return 0;
 }

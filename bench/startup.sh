@@ -82,8 +82,8 @@ for ((run = 0; run < runs; run++)); do
   done
 done
 
-echo "run  program  ms-to-map  peak-rss-KiB  ms-to-paint"
-awk '{ printf "%3d  %-7s  %9.1f  %12d  %11.1f\n", $1, $2, $3, $4, $5 }' "$results"
+echo "run  program  ms-to-map  peak-rss-KiB  ms-to-paint  cpu-ms"
+awk '{ printf "%3d  %-7s  %9.1f  %12d  %11.1f  %6.1f\n", $1, $2, $3, $4, $5, $6 }' "$results"
 
 # quantiles NAME COLUMN FILE: "median q1 q3 min max" of one program's column.
 quantiles() {
@@ -106,20 +106,28 @@ summary() {
     'BEGIN { printf "%.1f (%.1f-%.1f; %.1f-%.1f)", a / d, b / d, c / d, e / d, f / d }'
 }
 
-echo
-printf '%-8s  %-32s  %-32s  %-32s\n' program "ms to map: median (quartiles; range)" \
-  "peak RSS MiB" "ms to first paint"
-declare -A ms rss paint
+echo "Medians, with quartiles and range in brackets:"
+printf '%-8s  %-30s  %-30s  %-30s  %-30s\n' program "ms to map" "peak RSS MiB" "ms to first paint" "CPU ms"
+declare -A ms rss paint cpu
 for name in "${names[@]}"; do
   ms[$name]=$(quantiles "$name" 3 "$results" | cut -d' ' -f1)
   rss[$name]=$(quantiles "$name" 4 "$results" | cut -d' ' -f1)
   paint[$name]=$(quantiles "$name" 5 "$results.painted" | cut -d' ' -f1)
-  printf '%-8s  %-32s  %-32s  %-32s\n' "$name" "$(summary "$name" 3 1 "$results")" \
-    "$(summary "$name" 4 1024 "$results")" "$(summary "$name" 5 1 "$results.painted")"
+  cpu[$name]=$(quantiles "$name" 6 "$results" | cut -d' ' -f1)
+  printf '%-8s  %-30s  %-30s  %-30s  %-30s\n' "$name" "$(summary "$name" 3 1 "$results")" \
+    "$(summary "$name" 4 1024 "$results")" "$(summary "$name" 5 1 "$results.painted")" \
+    "$(summary "$name" 6 1 "$results")"
 done
 echo
+echo "Ratios of the medians:"
 for floor in plain empty; do
   echo "morvale / $floor window: time to map $(ratio "${ms[morvale]}" "${ms[$floor]}")," \
-    "peak RSS $(ratio "${rss[morvale]}" "${rss[$floor]}"), time to first paint $(ratio "${paint[morvale]}" "${paint[$floor]}")"
+    "peak RSS $(ratio "${rss[morvale]}" "${rss[$floor]}")," \
+    "time to first paint $(ratio "${paint[morvale]}" "${paint[$floor]}"), CPU $(ratio "${cpu[morvale]}" "${cpu[$floor]}")"
 done
+# Each round's own ratio, which a slow stretch of the machine moves less.
+paired=$(awk '{ t[$1, $2] = $3 } END { for (k in t) { split(k, p, SUBSEP); if (p[2] == "morvale") print t[k] / t[p[1], "plain"] } }' \
+  "$results" | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                                                   printf "%.2f (range %.2f-%.2f)", m, v[1], v[NR] }')
+echo "morvale / plain window, round by round: time to map $paired"
 [ "$misses" -eq 0 ] || echo "($misses runs' first drawing went unseen and are left out of the paint times)"
