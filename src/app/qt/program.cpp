@@ -21,6 +21,7 @@
 #include <new>
 
 namespace morvale {
+
 QIcon programIcon()
 {
     QIcon icon;
