@@ -79,11 +79,9 @@ void commandGetAllOnLoopback(benchmark::State& state)
         state.SkipWithError("commandGetAll did not show the loopback address");
 }
 
-void twoCurlGetsOnLoopback(benchmark::State& state)
+/// The floor: two plain GETs of the two pages, a fresh handle each.
+void twoCurlGets(benchmark::State& state, const Text& addressUrl, const Text& locationUrl)
 {
-    const LookupHosts& hosts = loopbackHosts();
-    const Text addressUrl = lookupUrl(hosts.addressPrimary, externalAddressPrimaryPage().path);
-    const Text locationUrl = lookupUrl(hosts.locationPrimary, locationPrimaryPage().path);
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = rawGet(addressUrl).size();
@@ -91,6 +89,13 @@ void twoCurlGetsOnLoopback(benchmark::State& state)
     }
     if (bytes == 0)
         state.SkipWithError("the plain GETs got no page");
+}
+
+void twoCurlGetsOnLoopback(benchmark::State& state)
+{
+    const LookupHosts& hosts = loopbackHosts();
+    twoCurlGets(state, lookupUrl(hosts.addressPrimary, externalAddressPrimaryPage().path),
+                lookupUrl(hosts.locationPrimary, locationPrimaryPage().path));
 }
 
 void twoCurlGetsOneHandleOnLoopback(benchmark::State& state)
@@ -134,15 +139,7 @@ void commandGetAllDelayed(benchmark::State& state)
 
 void twoCurlGetsDelayed(benchmark::State& state)
 {
-    const Text addressUrl = delayedPages().addressUrl();
-    const Text locationUrl = delayedPages().locationUrl();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = rawGet(addressUrl).size();
-        bytes += rawGet(locationUrl).size();
-    }
-    if (bytes == 0)
-        state.SkipWithError("the plain GETs got no page");
+    twoCurlGets(state, delayedPages().addressUrl(), delayedPages().locationUrl());
 }
 
 /// The host queries alone, to show where commandGetAll's time beyond the floor goes.
