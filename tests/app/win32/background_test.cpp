@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace morvale {
@@ -220,6 +221,50 @@ TEST(ProgramIcon, TheResourceHoldsFiveSizesAt32BitsPerPixel)
         if (icon != nullptr)
             DestroyIcon(icon);
     }
+}
+
+/// One text of the version information's US English block, or "" if it has none.
+std::wstring versionText(const std::vector<char>& info, const wchar_t* name)
+{
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0)
+        return {};
+    return std::wstring(static_cast<const wchar_t*>(value));
+}
+
+TEST(ProgramVersion, TheFileSaysWhatItIsAndWhichVersion)
+{
+    // The same resources as morvale.exe: read them the way Explorer does, from the file.
+    wchar_t file[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, file, MAX_PATH), 0u);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(file, 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedLength = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedLength));
+    ASSERT_EQ(fixedLength, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(fixed->dwSignature, VS_FFI_SIGNATURE);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(numbers, MORVALE_EXPECTED_VERSION);
+    EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), 0);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+
+    const std::wstring version(L"" MORVALE_EXPECTED_VERSION);
+    EXPECT_EQ(versionText(info, L"FileVersion"), version);
+    EXPECT_EQ(versionText(info, L"ProductVersion"), version);
+    EXPECT_EQ(versionText(info, L"ProductName"), L"Morvale");
+    EXPECT_EQ(versionText(info, L"FileDescription"), L"Morvale");
+    EXPECT_EQ(versionText(info, L"OriginalFilename"), L"morvale.exe");
 }
 
 } // namespace

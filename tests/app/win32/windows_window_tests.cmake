@@ -14,9 +14,10 @@ add_executable(morvale_app_window_tests
   win32/message_boxes_test.cpp)
 target_include_directories(morvale_app_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(morvale_app_window_tests PRIVATE
-  morvale_app morvale_app_resources GTest::gmock GTest::gtest GTest::gtest_main oleacc oleaut32)
+  morvale_app morvale_app_resources GTest::gmock GTest::gtest GTest::gtest_main oleacc oleaut32 version)
 target_compile_definitions(morvale_app_window_tests PRIVATE
-  UNICODE _UNICODE MORVALE_APP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+  UNICODE _UNICODE MORVALE_APP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  MORVALE_EXPECTED_VERSION="${PROJECT_VERSION}")
 morvale_warnings(morvale_app_window_tests)
 
 # C.UTF-8 gives Wine a Western code page (1252): the window must read right
