@@ -217,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"NoPlatformOfAListWorks", "wayland;xcb", ":4711", kNoCompositor},
                       NoDisplayCase{"CompositorNamedForTheDefaultPlatform", nullptr, nullptr, kNoCompositor},
                       // The platform loads but finds no screen.
-                      NoDisplayCase{"FramebufferThatDoesNotExist", "linuxfb:fb=/nonexistent/fb0", nullptr}),
+                      NoDisplayCase{"FramebufferThatDoesNotExist", "linuxfb:fb=/nonexistent/fb0", nullptr},
+                      // The platform loads (or fails to), but could never show a widget window.
+                      NoDisplayCase{"VulkanDisplayOnly", "vkkhrdisplay", nullptr}),
     testing::RowName());
 
 // The presenter of the next test, as a plain function: it tries the window while

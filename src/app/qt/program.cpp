@@ -21,6 +21,16 @@
 #include <new>
 
 namespace morvale {
+namespace {
+
+/// Platforms whose windows show only what Vulkan draws into them; a widget window
+/// there is created without complaint and never shown.
+bool showsVulkanSurfacesOnly(const QString& platform)
+{
+    return platform == QLatin1String("vkkhrdisplay");
+}
+
+} // namespace
 
 QIcon programIcon()
 {
@@ -45,8 +55,11 @@ int runProgram(int argc, char** argv, ProgramSetup setup)
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication application(qtArgc, qtArgv);
-    // A platform may come up with no screen at all, where no window can be shown.
-    if (QGuiApplication::primaryScreen() == nullptr)
+    // A platform may come up with no screen at all, where no window can be shown,
+    // or with one that shows Vulkan surfaces only: there the window would exist
+    // but never appear, and the program would run on unseen.
+    if (QGuiApplication::primaryScreen() == nullptr ||
+        showsVulkanSurfacesOnly(QGuiApplication::platformName()))
         windowCannotBeCreated();
     setFaultPresenter(presentFaultBox);
     QApplication::setWindowIcon(programIcon());
