@@ -2,6 +2,7 @@
 // display, and a run-time fault raised by a command.
 
 #include "app/program.h"
+#include "app/program_run.h"
 #include "app/qt/main_window.h"
 #include "app/start_up.h"
 #include "net/internet_client.h"
@@ -42,29 +43,8 @@ using ::testing::Not;
 /// The exit status a parent sees for a process that ended with -1.
 constexpr int kFaultStatus = 255;
 
-void say(const char* what)
-{
-    std::fputs(what, stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
-
-void noteExitNotification()
-{
-    say("exit notification ran");
-}
-
-int runWith(CommandTable commands, std::function<void(MainWindow&)> afterShow)
-{
-    static char name[] = "morvale";
-    char* argv[] = {name, nullptr};
-    registerExitNotification(noteExitNotification);
-    return runProgram(1, argv,
-                      ProgramSetup{.commands = std::move(commands),
-                                   .primaryLocationHost = Text(),
-                                   .backupLocationHost = Text(),
-                                   .afterShow = std::move(afterShow)});
-}
+using testing::runWith;
+using testing::say;
 
 class ProgramTest : public ::testing::Test {
 protected:

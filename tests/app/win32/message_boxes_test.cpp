@@ -4,6 +4,7 @@
 
 #include "app/message_boxes.h"
 #include "app/program.h"
+#include "app/program_run.h"
 #include "app/start_up.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
@@ -121,28 +122,8 @@ TEST_F(AboutBoxTest, ShowsItsTextWithoutIconOwnerOrCancelAndBlocksTheWindow)
 
 // ---- The program's life in a child process ----
 
-void say(const std::string& line)
-{
-    std::fputs((line + "\n").c_str(), stderr);
-    std::fflush(stderr);
-}
-
-void noteExitNotification()
-{
-    say("exit notification ran");
-}
-
-int runWith(CommandTable commands, std::function<void(MainWindow&)> afterShow)
-{
-    static char name[] = "morvale";
-    char* argv[] = {name, nullptr};
-    registerExitNotification(noteExitNotification);
-    return runProgram(1, argv,
-                      ProgramSetup{.commands = std::move(commands),
-                                   .primaryLocationHost = Text(),
-                                   .backupLocationHost = Text(),
-                                   .afterShow = std::move(afterShow)});
-}
+using testing::runWith;
+using testing::say;
 
 /// What the fault test's timer does while the fault box is up: report the box,
 /// click 按钮4 (whose command would mark 编辑框5), then dismiss the box.
