@@ -10,6 +10,7 @@
 // bench/first_gets.cpp is its floor; bench/run_all.sh runs both in turn.
 
 #include "delayed_pages.h"
+#include "queries_against.h"
 
 #include "app/composite_commands.h"
 #include "lookup/recipes.h"
@@ -37,9 +38,7 @@ int main()
     // As morvale's own start-up does before its window exists.
     initNetworkServices();
     const bench::DelayedPages pages(bench::kNetworkDelay);
-    LocalQueries queries = realLocalQueries();
-    queries.lookupExternalAddressPrimary = [&pages] { return lookupExternalAddressPrimary(pages.hosts()); };
-    queries.lookupLocationPrimary = [&pages] { return lookupLocationPrimary(pages.hosts()); };
+    const LocalQueries queries = bench::realQueriesAgainst(pages.hosts());
     testing::RecordingBoxes boxes;
     const double first = timedGetAll(boxes, queries);
     const bool shown = boxes.shownIn(Box::编辑框1).view().find("203.0.113.7") != std::string_view::npos;

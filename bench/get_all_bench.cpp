@@ -11,6 +11,7 @@
 // a user waits for across a network).
 
 #include "delayed_pages.h"
+#include "queries_against.h"
 #include "ratio_reporter.h"
 #include "raw_get.h"
 
@@ -59,10 +60,7 @@ const LookupHosts& loopbackHosts()
 
 LocalQueries loopbackQueries()
 {
-    LocalQueries queries = realLocalQueries();
-    queries.lookupExternalAddressPrimary = [] { return lookupExternalAddressPrimary(loopbackHosts()); };
-    queries.lookupLocationPrimary = [] { return lookupLocationPrimary(loopbackHosts()); };
-    return queries;
+    return bench::realQueriesAgainst(loopbackHosts());
 }
 
 void commandGetAllOnLoopback(benchmark::State& state)
@@ -123,11 +121,7 @@ const DelayedPages& delayedPages()
 /// commandGetAll from its start to its return, which follows its last box write.
 void commandGetAllDelayed(benchmark::State& state)
 {
-    LocalQueries queries = realLocalQueries();
-    queries.lookupExternalAddressPrimary = [] {
-        return lookupExternalAddressPrimary(delayedPages().hosts());
-    };
-    queries.lookupLocationPrimary = [] { return lookupLocationPrimary(delayedPages().hosts()); };
+    const LocalQueries queries = bench::realQueriesAgainst(delayedPages().hosts());
     testing::RecordingBoxes boxes;
     for (auto _ : state) {
         boxes.clear();

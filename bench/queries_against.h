@@ -1,0 +1,20 @@
+#pragma once
+// The composite commands' real queries, with their two lookups sent to the
+// benchmark's own page server instead of the built-in lookup hosts.
+
+#include "app/composite_commands.h"
+#include "lookup/lookup_hosts.h"
+#include "lookup/recipes.h"
+
+namespace morvale::bench {
+
+/// realLocalQueries(), but the lookups ask `hosts`, which must outlive the queries.
+inline LocalQueries realQueriesAgainst(const LookupHosts& hosts)
+{
+    LocalQueries queries = realLocalQueries();
+    queries.lookupExternalAddressPrimary = [&hosts] { return lookupExternalAddressPrimary(hosts); };
+    queries.lookupLocationPrimary = [&hosts] { return lookupLocationPrimary(hosts); };
+    return queries;
+}
+
+} // namespace morvale::bench
