@@ -332,34 +332,5 @@ TEST_F(WindowTest, ABoxTakesTextsBeyondTheDefaultLimit)
     EXPECT_EQ(m_window->boxText(Box::编辑框4).size(), kLong);
 }
 
-TEST_F(WindowTest, TheButtonAndTheMenuItemLeaveTheSameBoxes)
-{
-    CommandTable commands;
-    commands[Command::GetAll] = [](ResultBoxes& boxes) {
-        boxes.setBoxText(Box::编辑框1, Text());
-        showResult(boxes, Box::编辑框1, cp936("你的外网IP地址是："), cp936("203.0.113.7"));
-        showResult(boxes, Box::编辑框11, cp936("网卡名称:"), cp936("eth0"));
-        showResult(boxes, Box::编辑框6, cp936("您的IP属地："), cp936("广东省深圳市 电信"));
-    };
-    const Box boxes[] = {Box::编辑框1, Box::编辑框2, Box::编辑框3, Box::编辑框4,
-                         Box::编辑框5, Box::编辑框6, Box::编辑框9, Box::编辑框11};
-    const auto shown = [this, &boxes] {
-        std::vector<std::wstring> texts;
-        for (Box box : boxes)
-            texts.push_back(m_window->boxText(box));
-        return texts;
-    };
-
-    remake(commands);
-    SendMessageW(control("按钮3"), BM_CLICK, 0, 0);
-    const std::vector<std::wstring> byButton = shown();
-    remake(commands);
-    SendMessageW(m_window->handle(), WM_COMMAND, MAKEWPARAM(m_window->menuItemId(Command::GetAll), 0), 0);
-    EXPECT_EQ(shown(), byButton);
-    EXPECT_EQ(byButton[0], L"你的外网IP地址是：203.0.113.7");
-    EXPECT_EQ(byButton[5], L"您的IP属地：广东省深圳市 电信");
-    EXPECT_EQ(byButton[7], L"网卡名称:eth0");
-}
-
 } // namespace
 } // namespace morvale

@@ -40,8 +40,25 @@ struct SeenBox {
     HWND owner = nullptr;
     bool mainWindowEnabled = true;
     bool hasIcon = false;
+    std::string icon = "none"; ///< which of the system's message box icons it shows
     int buttons = 0;
 };
+
+/// The system icon `icon` is, by name, or "other".
+std::string systemIconName(HICON icon)
+{
+    const struct {
+        LPCWSTR id;
+        const char* name;
+    } kIcons[] = {{IDI_ERROR, "error"}, {IDI_WARNING, "warning"}, {IDI_INFORMATION, "information"},
+                  {IDI_QUESTION, "question"}};
+    // The system's icons are shared: a box shows the very handle LoadIcon gives.
+    for (const auto& known : kIcons) {
+        if (icon == LoadIconW(nullptr, known.id))
+            return known.name;
+    }
+    return "other";
+}
 
 /// Reads the message box `box` of this process.
 SeenBox readBox(HWND box, HWND mainWindow)
@@ -59,8 +76,13 @@ SeenBox readBox(HWND box, HWND mainWindow)
         if (lstrcmpiW(kind.c_str(), L"Button") == 0) {
             ++seen.buttons;
         } else if (lstrcmpiW(kind.c_str(), L"Static") == 0) {
-            if ((style & SS_TYPEMASK) == SS_ICON)
-                seen.hasIcon = seen.hasIcon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
+            if ((style & SS_TYPEMASK) == SS_ICON) {
+                const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+                if (icon != nullptr) {
+                    seen.hasIcon = true;
+                    seen.icon = systemIconName(icon);
+                }
+            }
             else if (windowText(child).size() > seen.text.size())
                 seen.text = windowText(child);
         }
@@ -139,7 +161,7 @@ struct FaultWatch {
         say("caption: " + utf8(seen.caption));
         say("owner: " + std::string(seen.owner == nullptr ? "none" : "some"));
         say("main window enabled: " + std::string(seen.mainWindowEnabled ? "yes" : "no"));
-        say("icon: " + std::string(seen.hasIcon ? "yes" : "no"));
+        say("icon: " + seen.icon);
         say("buttons: " + std::to_string(seen.buttons));
         std::wstring text = seen.text;
         for (wchar_t& c : text)
@@ -180,7 +202,7 @@ TEST_F(ProgramTest, ARunTimeFaultShowsItsBoxStopsDispatchAndEndsWithMinusOne)
     EXPECT_EXIT(
         faulting(), ::testing::ExitedWithCode(-1),
         AllOf(HasSubstr("caption: 错误\n"), HasSubstr("owner: none\n"),
-              HasSubstr("main window enabled: yes\n"), HasSubstr("icon: yes\n"), HasSubstr("buttons: 1\n"),
+              HasSubstr("main window enabled: yes\n"), HasSubstr("icon: error\n"), HasSubstr("buttons: 1\n"),
               HasSubstr("text: 运行时出错!|/|/错误代码：1|/|/错误信息：数组成员引用下标超出定义范围|/\n"),
               HasSubstr("编辑框5 after 按钮4: []"),
               HasSubstr("编辑框4 before the fault: [您的主机名:desk-7]"),
