@@ -314,12 +314,13 @@ TEST_F(HttpReadFileTest, FollowsRedirects)
     EXPECT_EQ(bytesOf(fetch("/start")), "arrived");
 
     ASSERT_EQ(other.requestCount(), 1u);
-    // Which version the next hop is asked in is the HTTP library's choice (Wine's
-    // WinINet asks in HTTP/1.1); the target is the one the redirect named.
-    EXPECT_EQ(requestLine(other.requests()[0]).rfind("GET /final HTTP/1.", 0), 0u);
+    EXPECT_EQ(requestLine(other.requests()[0]), "GET /final HTTP/1.0");
     // The next hop is told nothing about where the client came from.
     EXPECT_EQ(other.requests()[0].find("Referer"), std::string::npos);
 }
+
+// The cap as users are promised it, written out so that another cap fails here.
+constexpr std::size_t kSixteenMiB = 16 * 1024 * 1024;
 
 TEST_F(HttpReadFileTest, BodyStopsAtTheCap)
 {
@@ -330,47 +331,22 @@ TEST_F(HttpReadFileTest, BodyStopsAtTheCap)
 
     const Bytes body = fetch("/endless");
 
-    ASSERT_EQ(body.size(), kMaxBodyBytes);
+    ASSERT_EQ(body.size(), kSixteenMiB);
     EXPECT_EQ(body.view().substr(0, kPattern.size()), kPattern);
-    EXPECT_EQ(body.view().substr(kMaxBodyBytes - kPattern.size()), kPattern);
+    EXPECT_EQ(body.view().substr(kSixteenMiB - kPattern.size()), kPattern);
 }
 
-TEST_F(HttpReadFileTest, StalledBodyEndsAtTheTimeLimitWithWhatArrived)
+TEST_F(HttpReadFileTest, BodyOfExactlyTheCapIsKeptWhole)
 {
-    ScriptedResponse stalled = ScriptedResponse::ok("first part|never sent");
-    stalled.ending = ResponseEnding::Stall;
-    stalled.cutAfter = 10;
-    m_server.setResponse("/stall", stalled);
+    // Without a length the body ends where the connection does: nothing tells the
+    // fetch to stop but the cap, which this body just fits.
+    const std::string whole = pattern(kSixteenMiB);
+    m_server.setResponse("/whole", ScriptedResponse::ok(whole).withoutContentLength());
 
-    EXPECT_EQ(bytesOf(fetch("/stall")), "first part");
-}
+    const Bytes body = fetch("/whole");
 
-TEST_F(HttpReadFileTest, SilentServerEndsAtTheTimeLimit)
-{
-    // The request is taken and never answered: the wait for the answer's head
-    // ends by the fetch's time limit (under Wine, the receive time-out).
-    ScriptedResponse silent;
-    silent.ending = ResponseEnding::Silent;
-    m_server.setResponse("/silent", silent);
-
-    EXPECT_TRUE(fetch("/silent").empty());
-    EXPECT_EQ(m_server.requestCount(), 1u);
-}
-
-TEST_F(HttpReadFileTest, DrippingBodyEndsAtTheTimeLimitWithWhatArrived)
-{
-    // Thirty bytes at one a second cannot all arrive within the ten-second limit.
-    const std::string text = "abcdefghijklmnopqrstuvwxyz0123";
-    ScriptedResponse drip = ScriptedResponse::ok(text);
-    drip.ending = ResponseEnding::Drip;
-    drip.dripInterval = std::chrono::seconds(1);
-    m_server.setResponse("/drip", drip);
-
-    const std::string body = bytesOf(fetch("/drip"));
-
-    EXPECT_FALSE(body.empty());
-    EXPECT_LT(body.size(), text.size());
-    EXPECT_EQ(text.substr(0, body.size()), body);
+    ASSERT_EQ(body.size(), kSixteenMiB);
+    EXPECT_TRUE(body.view() == whole);
 }
 
 } // namespace

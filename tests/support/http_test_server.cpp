@@ -177,7 +177,16 @@ ScriptedResponse ScriptedResponse::after(std::chrono::milliseconds wait) const
     return changed;
 }
 
-HttpTestServer::HttpTestServer(std::uint16_t port)
+ScriptedResponse ScriptedResponse::drippedBy(std::size_t bytes, std::chrono::milliseconds interval) const
+{
+    ScriptedResponse changed = *this;
+    changed.ending = ResponseEnding::Drip;
+    changed.dripBytes = bytes;
+    changed.dripInterval = interval;
+    return changed;
+}
+
+HttpTestServer::HttpTestServer(std::uint16_t port, Loopback address) : m_address(address)
 {
     m_defaultResponse.status = 404;
     m_defaultResponse.reason = "Not Found";
@@ -187,7 +196,10 @@ HttpTestServer::HttpTestServer(std::uint16_t port)
     std::tie(m_wakeRead, m_wakeWrite) = makeWakePair();
     try {
         m_listener =
-            bindLoopback(port, kListenBacklog, m_port, "listen on 127.0.0.1:" + std::to_string(port));
+            bindLoopback(port, kListenBacklog, m_port,
+                         "listen on " + std::string(address == Loopback::IPv6 ? "[::1]:" : "127.0.0.1:") +
+                             std::to_string(port),
+                         address);
     } catch (const std::runtime_error&) {
         stop();
         throw;
@@ -202,7 +214,7 @@ HttpTestServer::~HttpTestServer()
 
 std::string HttpTestServer::hostPort() const
 {
-    return "127.0.0.1:" + std::to_string(m_port);
+    return (m_address == Loopback::IPv6 ? "[::1]:" : "127.0.0.1:") + std::to_string(m_port);
 }
 
 std::string HttpTestServer::url(std::string_view target) const
@@ -305,7 +317,9 @@ void HttpTestServer::serve(Socket fd)
         const std::lock_guard lock(m_mutex);
         m_requests.push_back(head);
     }
-    const ScriptedResponse response = responseFor(head);
+    ScriptedResponse response = responseFor(head);
+    if (response.bodyForCaller)
+        response.body = response.bodyForCaller(peerAddress(fd));
     const Socket wakeSocket = m_wakeRead;
     const bool framed = response.chunked;
     if (response.delay.count() > 0 && !pause(response.delay, wakeSocket))
@@ -336,9 +350,10 @@ void HttpTestServer::serve(Socket fd)
             framed ? encodeChunked(response.body, response.chunkBytes, true) : response.body;
         if (!sendAll(fd, encodeHead(response), wakeSocket))
             return;
-        for (const char byte : body) {
+        const std::size_t step = response.dripBytes > 0 ? response.dripBytes : 1;
+        for (std::size_t at = 0; at < body.size(); at += step) {
             if (!pause(response.dripInterval, wakeSocket) ||
-                !sendAll(fd, std::string_view(&byte, 1), wakeSocket))
+                !sendAll(fd, std::string_view(body).substr(at, step), wakeSocket))
                 return;
         }
         break;

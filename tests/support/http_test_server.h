@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -49,6 +50,11 @@ struct ScriptedResponse {
     ResponseEnding ending = ResponseEnding::Complete;
     std::size_t cutAfter = 0;
     std::chrono::milliseconds dripInterval{1000};
+    /// How many body bytes each step of a Drip sends.
+    std::size_t dripBytes = 1;
+    /// Where set, makes the body for each request from the caller's numeric
+    /// address ("127.0.0.1", "::1"), as a lookup page does; `body` is then unused.
+    std::function<std::string(const std::string& callerAddress)> bodyForCaller;
     /// Waits this long after the request head before answering at all, as a
     /// distant or busy server does.
     std::chrono::milliseconds delay{0};
@@ -74,6 +80,8 @@ struct ScriptedResponse {
     ScriptedResponse endingAs(ResponseEnding how, std::size_t bytes = 0) const;
     /// The same answer, started only `wait` after the request head arrived.
     ScriptedResponse after(std::chrono::milliseconds wait) const;
+    /// The same answer sent as a Drip: `bytes` body bytes every `interval`.
+    ScriptedResponse drippedBy(std::size_t bytes, std::chrono::milliseconds interval) const;
 };
 
 /// The loopback server. It starts listening on an ephemeral port in its
@@ -82,18 +90,18 @@ struct ScriptedResponse {
 /// it and joins every thread, also those held by Stall or Silent answers.
 class HttpTestServer {
 public:
-    /// Starts serving on `port` of 127.0.0.1, or on a port the system picks when it
-    /// is 0; throws std::runtime_error when no socket can be had.
-    explicit HttpTestServer(std::uint16_t port = 0);
+    /// Starts serving on `port` of 127.0.0.1 (or of ::1), or on a port the system
+    /// picks when it is 0; throws std::runtime_error when no socket can be had.
+    explicit HttpTestServer(std::uint16_t port = 0, Loopback address = Loopback::IPv4);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     /// The port the server listens on.
     std::uint16_t port() const { return m_port; }
-    /// "127.0.0.1:NNNN".
+    /// "127.0.0.1:NNNN" (or "[::1]:NNNN").
     std::string hostPort() const;
-    /// "http://127.0.0.1:NNNN" followed by `target` (which should start with "/").
+    /// "http://" and hostPort() followed by `target` (which should start with "/").
     std::string url(std::string_view target) const;
 
     /// Answers requests whose target (as in the request line) is exactly `target`.
@@ -121,6 +129,7 @@ private:
     Socket m_wakeRead = kNoSocket; // becomes readable when the server stops
     Socket m_wakeWrite = kNoSocket;
     std::uint16_t m_port = 0;
+    Loopback m_address = Loopback::IPv4;
     bool m_stopped = false;
 
     mutable std::mutex m_mutex;

@@ -27,10 +27,21 @@ enum class WaitResult {
 /// is none to start.
 void startSocketLayer();
 
-/// A TCP socket bound to 127.0.0.1:`port` (0: a port the system picks) and, when
-/// `backlog` is positive, listening. Its port goes to `boundPort`. Throws
-/// std::runtime_error naming `what` when any step fails.
-Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, const std::string& what);
+/// The loopback address a socket is bound to.
+enum class Loopback {
+    IPv4, ///< 127.0.0.1
+    IPv6, ///< ::1
+};
+
+/// A TCP socket bound to 127.0.0.1:`port` (or [::1]:`port`; 0: a port the system
+/// picks) and, when `backlog` is positive, listening. Its port goes to
+/// `boundPort`. Throws std::runtime_error naming `what` when any step fails.
+Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, const std::string& what,
+                    Loopback address = Loopback::IPv4);
+
+/// The numeric address of a connected socket's peer ("127.0.0.1", "::1"), or
+/// the empty text when it cannot be had.
+std::string peerAddress(Socket socket);
 
 /// Accepts one connection on a listening socket and makes it non-blocking;
 /// kNoSocket when none could be taken.

@@ -45,27 +45,54 @@ void startSocketLayer()
     (void)started;
 }
 
-Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, const std::string& what)
+Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, const std::string& what,
+                    Loopback loopback)
 {
     startSocketLayer();
-    const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const bool v6 = loopback == Loopback::IPv6;
+    const SOCKET socket = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (socket == INVALID_SOCKET)
         throw std::runtime_error(what + ": " + lastSocketError());
     keepFromChildren(socket);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    int length = sizeof address;
-    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    sockaddr_storage address{};
+    int length = 0;
+    if (v6) {
+        const DWORD on = 1;
+        ::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&on), sizeof on);
+        auto& in6 = reinterpret_cast<sockaddr_in6&>(address);
+        in6.sin6_family = AF_INET6;
+        in6.sin6_addr = in6addr_loopback;
+        in6.sin6_port = htons(port);
+        length = sizeof in6;
+    } else {
+        auto& in4 = reinterpret_cast<sockaddr_in&>(address);
+        in4.sin_family = AF_INET;
+        in4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        in4.sin_port = htons(port);
+        length = sizeof in4;
+    }
+    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         (backlog > 0 && ::listen(socket, backlog) != 0) ||
         ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         const std::string error = what + ": " + lastSocketError();
         ::closesocket(socket);
         throw std::runtime_error(error);
     }
-    boundPort = ntohs(address.sin_port);
+    boundPort = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                         : reinterpret_cast<sockaddr_in&>(address).sin_port);
     return ours(socket);
+}
+
+std::string peerAddress(Socket socket)
+{
+    sockaddr_storage address{};
+    int length = sizeof address;
+    char text[NI_MAXHOST];
+    if (::getpeername(native(socket), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, text, sizeof text, nullptr, 0,
+                      NI_NUMERICHOST) != 0)
+        return std::string();
+    return text;
 }
 
 Socket acceptConnection(Socket listener)

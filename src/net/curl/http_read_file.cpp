@@ -3,6 +3,7 @@
 #include "net/body_length.h"
 #include "net/curl/curl_library.h"
 #include "net/curl/parsed_url.h"
+#include "net/fetch_policy.h"
 #include "net/internet_client.h"
 #include "net/read_chunk_size.h"
 #include "text/ascii.h"
@@ -16,9 +17,6 @@
 
 namespace morvale {
 namespace {
-
-// The one header line the request adds of its own.
-constexpr const char* kAcceptHeader = "Accept: */*";
 
 // The response header lines the fetch reads, compared without case.
 constexpr std::string_view kStatusLineStart = "http/";
@@ -113,7 +111,7 @@ Bytes httpReadFile(const Text& url)
     if (client == nullptr)
         return Bytes();
     const std::unique_ptr<CURL, EasyDeleter> request(library.easyDuphandle(client));
-    const std::unique_ptr<curl_slist, SlistDeleter> headers(library.slistAppend(nullptr, kAcceptHeader));
+    const std::unique_ptr<curl_slist, SlistDeleter> headers(library.slistAppend(nullptr, fetch::kAcceptHeader));
     if (!request || !headers)
         return Bytes();
 

@@ -1,19 +1,11 @@
 #include "net/internet_client.h"
 
 #include "net/curl/curl_library.h"
+#include "net/fetch_policy.h"
 
 namespace morvale {
 namespace {
 
-// The agent text the lookup pages are written for.
-constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// The window is frozen while a fetch runs, so a silent host must not hold it long.
-constexpr long kConnectTimeoutMs = 5000;
-// Upper bound on a whole fetch (name look-up, redirects and body included), for
-// servers that accept and then stall or send a byte now and then.
-constexpr long kTotalTimeoutMs = 10000;
-// Enough for any real site's chain of redirects; a loop ends after this many.
-constexpr long kMaxRedirects = 10;
 // Nothing but plain and secure HTTP is ever fetched, also not through a redirect.
 constexpr const char* kProtocols = "http,https";
 
@@ -29,14 +21,15 @@ InternetClient::Handle createClientHandle()
     if (curl == nullptr)
         return nullptr;
     const bool configured =
-        setopt(curl, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+        setopt(curl, CURLOPT_USERAGENT, fetch::kUserAgent) == CURLE_OK &&
         setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK &&
         setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
         setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
         setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-        setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-        setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
-        setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs) == CURLE_OK &&
+        setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(fetch::kMaxRedirects)) == CURLE_OK &&
+        setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(fetch::kConnectTimeout.count())) == CURLE_OK &&
+        setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(fetch::kTotalTimeout.count())) == CURLE_OK &&
+        setopt(curl, CURLOPT_IPRESOLVE, fetch::kIPv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER) == CURLE_OK &&
         // One connection per fetch, closed when the fetch ends.
         setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
         // libcurl refuses a response whose Content-Length is not a number, losing a

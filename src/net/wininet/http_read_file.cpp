@@ -1,57 +1,138 @@
 #include "net/http_read_file.h"
 
 #include "net/body_length.h"
+#include "net/fetch_policy.h"
 #include "net/internet_client.h"
 #include "net/read_chunk_size.h"
-#include "net/wininet/body_calls.h"
+#include "net/wininet/exchange_calls.h"
+#include "net/wininet/ipv4_server.h"
 #include "net/wininet/parsed_url.h"
 
 #include <windows.h>
 #include <wininet.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+
+// A WinINet call that waits for the network cannot be given a deadline: its
+// time-outs count from the last byte, so a host that sends a byte now and then
+// holds it for ever, and Wine honours them only when set before the request is
+// sent. Windows ends such a call when another thread closes its handle; Wine does
+// not (measured: a read blocked on a stalled host returned only when the host
+// closed). So the exchange runs on a thread of its own while the caller waits for
+// it until the fetch's deadline. At the deadline the caller closes the exchange's
+// handles (which ends the waiting call on Windows), takes the bytes that arrived
+// and returns; under Wine the abandoned exchange ends at its next byte or at the
+// receive time-out, and keeps nothing more.
 
 namespace morvale {
 namespace {
 
-// The one header line the request adds of its own, with the empty line that ends
-// the header block; its length is passed as it stands (15 bytes).
-constexpr char kAcceptHeader[] = "Accept: */*\r\n\r\n";
-// Every page comes from the server and none is kept in the cache.
-constexpr DWORD kHttpFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+// The request adds this one header line of its own, with the empty line that
+// ends the header block; its length is passed as it stands (15 bytes).
+const std::string kAcceptHeaderBlock = std::string(fetch::kAcceptHeader) + "\r\n\r\n";
+// Every page comes from the server and none is kept in the cache. Redirects are
+// followed by the fetch itself, so that their number is bounded on every WinINet
+// (Wine's follows a redirect to the same URL without end).
+constexpr DWORD kHttpFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 constexpr DWORD kHttpsFlags = kHttpFlags | INTERNET_FLAG_SECURE;
-// The window is frozen while a fetch runs, so a silent host must not hold it long.
-constexpr DWORD kConnectTimeoutMs = 5000;
-// Upper bound on a whole fetch, for servers that accept and then stall or send a
-// byte now and then.
-constexpr DWORD kTotalTimeoutMs = 10000;
-// Longest single wait for the answer or a piece of the body: what the longest
-// connect leaves of the fetch's time.
-constexpr DWORD kReceiveTimeoutMs = kTotalTimeoutMs - kConnectTimeoutMs;
-
-struct HandleCloser {
-    void operator()(void* handle) const { InternetCloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
+// How long one wait for a piece of the answer may last. The deadline ends the
+// fetch before that; this only bounds how long an abandoned exchange lingers.
+constexpr DWORD kReceiveTimeoutMs = static_cast<DWORD>(fetch::kTotalTimeout.count());
+// A status of the redirect class that names no new page.
+constexpr DWORD kNotModified = 304;
 
 using Clock = std::chrono::steady_clock;
 
-void setTimeout(HINTERNET handle, DWORD option, DWORD milliseconds)
+// What the caller and the exchange share. The exchange appends to `body` and
+// records its open handles; once `abandoned` is set it keeps nothing more and
+// the handles belong to whoever closes them first.
+struct SharedFetch {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    std::string body;
+    HINTERNET connection = nullptr;
+    HINTERNET request = nullptr;
+
+    // Takes over `handle` as the hop's connection or request; false (and the
+    // handle closed) when the caller gave up meanwhile.
+    bool adopt(HINTERNET SharedFetch::*slot, HINTERNET handle)
+    {
+        const std::lock_guard lock(mutex);
+        if (abandoned) {
+            InternetCloseHandle(handle);
+            return false;
+        }
+        this->*slot = handle;
+        return true;
+    }
+
+    // Closes the hop's handles, the request first. Called with `mutex` held.
+    void closeHandlesLocked()
+    {
+        for (HINTERNET SharedFetch::*slot : {&SharedFetch::request, &SharedFetch::connection}) {
+            if (this->*slot != nullptr)
+                InternetCloseHandle(this->*slot);
+            this->*slot = nullptr;
+        }
+    }
+
+    // False once the caller gave up. The exchange asks before each further call on
+    // its handles: a closed handle's value may soon be another fetch's.
+    bool live()
+    {
+        const std::lock_guard lock(mutex);
+        return !abandoned;
+    }
+
+    void closeHandles()
+    {
+        const std::lock_guard lock(mutex);
+        closeHandlesLocked();
+    }
+};
+
+void setDword(HINTERNET handle, DWORD option, DWORD value)
 {
-    InternetSetOptionA(handle, option, &milliseconds, sizeof milliseconds);
+    InternetSetOptionA(handle, option, &value, sizeof value);
 }
 
-// True while one more wait of the longest kind still ends within the fetch's time.
-bool timeForOneMoreWait(Clock::time_point start)
+// True when the client's requests go through a proxy, which then chooses the
+// address it reaches the host at.
+bool throughProxy(HINTERNET client)
 {
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    return spent + kReceiveTimeoutMs <= kTotalTimeoutMs;
+    DWORD size = 0;
+    InternetQueryOptionA(client, INTERNET_OPTION_PROXY, nullptr, &size);
+    if (size < sizeof(INTERNET_PROXY_INFO))
+        return false;
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+    if (!buffer || !InternetQueryOptionA(client, INTERNET_OPTION_PROXY, buffer.get(), &size))
+        return false;
+    INTERNET_PROXY_INFO info;
+    std::memcpy(&info, buffer.get(), sizeof info);
+    return info.dwAccessType == INTERNET_OPEN_TYPE_PROXY;
+}
+
+// The server to connect to for `url`: an IPv4 address of its host, or the host
+// itself where the choice is not ours (a proxy's, or TLS's, whose certificate
+// names the host). nullopt when the host has no IPv4 address.
+std::optional<std::string> serverFor(const ParsedUrl& url, HINTERNET client)
+{
+    if (!fetch::kIPv4Only || url.scheme == INTERNET_SCHEME_HTTPS || throughProxy(client))
+        return url.host;
+    return ipv4AddressOf(url.host);
 }
 
 // The response's Content-Length text, when it has one that fits the buffer.
@@ -80,25 +161,50 @@ std::optional<std::size_t> announcedLength(HINTERNET request, const std::optiona
     return announcedBodyLength(text);
 }
 
-// Reads the body into `body` until its end, a failed read, kMaxBodyBytes or the
-// fetch's time, whichever comes first.
-void readBody(HINTERNET request, Clock::time_point start, std::string& body)
+// Where a redirect answer sends the fetch next, made absolute against `base`;
+// nullopt when the answer is the page itself.
+std::optional<std::string> redirectTarget(HINTERNET request, const std::string& base)
+{
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+        status < 300 || status > 399 || status == kNotModified)
+        return std::nullopt;
+    size = 0;
+    HttpQueryInfoA(request, HTTP_QUERY_LOCATION, nullptr, &size, nullptr);
+    if (size == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return std::nullopt;
+    std::string location(size, '\0');
+    if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr))
+        return std::nullopt;
+    location.resize(size);
+    DWORD combinedSize = 0;
+    InternetCombineUrlA(base.c_str(), location.c_str(), nullptr, &combinedSize, ICU_NO_ENCODE);
+    if (combinedSize == 0)
+        return std::nullopt;
+    std::string combined(combinedSize + 1, '\0');
+    combinedSize = static_cast<DWORD>(combined.size());
+    if (!InternetCombineUrlA(base.c_str(), location.c_str(), combined.data(), &combinedSize, ICU_NO_ENCODE))
+        return std::nullopt;
+    combined.resize(combinedSize);
+    return combined;
+}
+
+// Reads the body until its end, a failed read, kMaxBodyBytes or the caller's
+// deadline, keeping every piece in `shared` as soon as it is read.
+void readBody(SharedFetch& shared, HINTERNET request)
 {
     const std::optional<std::string> length = contentLength(request);
     const std::size_t chunk = readChunkSize(length);
-    const std::optional<std::size_t> announced = announcedLength(request, length);
-    const std::size_t limit = keptBodyBytes(announced);
+    const std::size_t limit = keptBodyBytes(announcedLength(request, length));
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunk]);
     if (!buffer)
         return;
-    const BodyCalls calls = bodyCalls();
-    while (body.size() < limit) {
+    const ExchangeCalls calls = exchangeCalls();
+    for (;;) {
         // A read waits until its buffer is full, and when it fails the bytes it had
-        // are lost. So the fetch first waits (within the receive time-out) until
-        // some bytes are at hand and asks for no more than those: a stalled body
-        // keeps what arrived, and a dripping one ends in time.
-        if (!timeForOneMoreWait(start))
-            return;
+        // are lost. So the exchange first waits until some bytes are at hand and
+        // asks for no more than those: every byte that arrives is kept at once.
         DWORD available = 0;
         if (!calls.queryDataAvailable(request, &available, 0, 0) || available == 0)
             return;
@@ -106,9 +212,93 @@ void readBody(HINTERNET request, Clock::time_point start, std::string& body)
         DWORD got = 0;
         if (!calls.readFile(request, buffer.get(), wanted, &got) || got == 0)
             return;
-        const std::size_t room = limit - body.size();
-        body.append(buffer.get(), got < room ? got : room);
+        const std::lock_guard lock(shared.mutex);
+        if (shared.abandoned)
+            return;
+        const std::size_t room = limit - shared.body.size();
+        shared.body.append(buffer.get(), got < room ? got : room);
+        if (shared.body.size() >= limit)
+            return;
     }
+}
+
+// One request of the fetch: connects, sends and either reads the page into
+// `shared` or gives the URL a redirect names. nullopt when the fetch ends here.
+std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, const ParsedUrl& url,
+                                        const std::string& canonical)
+{
+    // The client started direct; from here on it follows the machine's proxy
+    // configuration, with no proxy credentials of our own.
+    INTERNET_PROXY_INFO proxy{INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
+    InternetSetOptionA(client, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
+    const std::optional<std::string> server = serverFor(url, client);
+    if (!server)
+        return std::nullopt;
+
+    const ExchangeCalls calls = exchangeCalls();
+    HINTERNET connection = calls.connect(client, server->c_str(), url.port, url.userName.c_str(),
+                                         url.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0);
+    if (connection == nullptr || !shared.adopt(&SharedFetch::connection, connection))
+        return std::nullopt;
+    char empty[] = "";
+    InternetSetOptionA(connection, INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);
+    InternetSetOptionA(connection, INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
+    // The time-outs go on the connection handle, whose request takes them over
+    // when it is sent: Wine ignores those set on the client handle, and those set
+    // on the request once it is sent, and does not honour the connect time-out.
+    setDword(connection, INTERNET_OPTION_CONNECT_TIMEOUT, static_cast<DWORD>(fetch::kConnectTimeout.count()));
+    setDword(connection, INTERNET_OPTION_SEND_TIMEOUT, kReceiveTimeoutMs);
+    setDword(connection, INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
+
+    const char* acceptTypes[] = {fetch::kAcceptAny, nullptr};
+    const DWORD flags = url.scheme == INTERNET_SCHEME_HTTPS ? kHttpsFlags : kHttpFlags;
+    HINTERNET request = HttpOpenRequestA(connection, "GET", url.target.c_str(), fetch::kHttpVersion, nullptr,
+                                         acceptTypes, flags, 0);
+    if (request == nullptr || !shared.adopt(&SharedFetch::request, request))
+        return std::nullopt;
+    if (*server != url.host) {
+        // Connected to an address: the Host line still names the host as written,
+        // in the place and form WinINet gives it.
+        const std::string line = "Host: " + hostFieldOf(url) + "\r\n";
+        if (!HttpAddRequestHeadersA(request, line.c_str(), static_cast<DWORD>(line.size()),
+                                    HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
+            return std::nullopt;
+    }
+    if (!HttpSendRequestA(request, kAcceptHeaderBlock.c_str(), static_cast<DWORD>(kAcceptHeaderBlock.size()),
+                          nullptr, 0) ||
+        !shared.live())
+        return std::nullopt;
+    if (std::optional<std::string> next = redirectTarget(request, canonical))
+        return next;
+    readBody(shared, request);
+    return std::nullopt;
+}
+
+// The whole exchange: the first request and the redirects it leads to.
+void exchange(const std::shared_ptr<SharedFetch>& shared, HINTERNET client, ParsedUrl url,
+              std::string canonical)
+{
+    try {
+        for (int redirects = 0;; ++redirects) {
+            const std::optional<std::string> next = exchangeOnce(*shared, client, url, canonical);
+            shared->closeHandles();
+            // Like a loop, a chain longer than the limit gives no page at all.
+            if (!next || redirects == fetch::kMaxRedirects)
+                break;
+            std::optional<ParsedUrl> nextUrl = crackUrl(*next);
+            if (!nextUrl ||
+                (nextUrl->scheme != INTERNET_SCHEME_HTTP && nextUrl->scheme != INTERNET_SCHEME_HTTPS))
+                break;
+            url = std::move(*nextUrl);
+            canonical = *next;
+        }
+    } catch (const std::exception&) {
+        // Out of memory while the body grew: the bytes kept so far are the answer.
+    }
+    const std::lock_guard lock(shared->mutex);
+    shared->closeHandlesLocked();
+    shared->done = true;
+    shared->finished.notify_all();
 }
 
 } // namespace
@@ -117,54 +307,39 @@ Bytes httpReadFile(const Text& url)
 {
     if (url.empty())
         return Bytes();
-    std::string body;
     try {
-        const Clock::time_point start = Clock::now();
-        const std::optional<ParsedUrl> parsed = parseUrl(url);
+        const Clock::time_point deadline = Clock::now() + fetch::kTotalTimeout;
+        std::optional<ParsedUrl> parsed = parseUrl(url);
         if (!parsed || (parsed->scheme != INTERNET_SCHEME_HTTP && parsed->scheme != INTERNET_SCHEME_HTTPS))
             return Bytes();
-        const DWORD flags = parsed->scheme == INTERNET_SCHEME_HTTPS ? kHttpsFlags : kHttpFlags;
-
+        // Redirects are made absolute against the URL as WinINet reads it.
+        const std::optional<std::string> canonical = canonicalizeUrl(url);
+        if (!canonical)
+            return Bytes();
         HINTERNET client = InternetClient::process().handle();
         if (client == nullptr)
             return Bytes();
-        const Handle connection(InternetConnectA(client, parsed->host.c_str(), parsed->port,
-                                                 parsed->userName.c_str(), parsed->password.c_str(),
-                                                 INTERNET_SERVICE_HTTP, 0, 0));
-        if (!connection)
-            return Bytes();
 
-        // The client started direct; from here on it follows the machine's proxy
-        // configuration, with no proxy credentials of our own.
-        INTERNET_PROXY_INFO proxy{INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
-        InternetSetOptionA(client, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
-        char empty[] = "";
-        InternetSetOptionA(connection.get(), INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);
-        InternetSetOptionA(connection.get(), INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
-
-        // The time-outs go on the connection handle, whose request takes them over
-        // when it is sent. Wine ignores time-outs set on the client handle, and
-        // those set on the request handle once it is sent; it does not honour the
-        // connect time-out at all (an attempt that is never answered waits for the
-        // system's own limit there). What it honours is the send and receive
-        // time-out set here, which readBody builds the fetch's time limit on.
-        setTimeout(connection.get(), INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs);
-        setTimeout(connection.get(), INTERNET_OPTION_SEND_TIMEOUT, kReceiveTimeoutMs);
-        setTimeout(connection.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
-
-        const char* acceptTypes[] = {"*/*", nullptr};
-        const Handle request(HttpOpenRequestA(connection.get(), "GET", parsed->target.c_str(), "HTTP/1.0",
-                                              nullptr, acceptTypes, flags, 0));
-        if (!request)
-            return Bytes();
-        if (!HttpSendRequestA(request.get(), kAcceptHeader, sizeof kAcceptHeader - 1, nullptr, 0))
-            return Bytes();
-        readBody(request.get(), start, body);
+        const auto shared = std::make_shared<SharedFetch>();
+        std::thread worker(&exchange, shared, client, std::move(*parsed), *canonical);
+        std::unique_lock lock(shared->mutex);
+        if (shared->finished.wait_until(lock, deadline, [&] { return shared->done; })) {
+            lock.unlock();
+            worker.join();
+            return Bytes(std::move(shared->body));
+        }
+        // The deadline: nothing more is kept, and the exchange's waiting call is
+        // ended where the library allows it.
+        shared->abandoned = true;
+        shared->closeHandlesLocked();
+        std::string body = std::move(shared->body);
+        lock.unlock();
+        worker.detach();
+        return Bytes(std::move(body));
     } catch (const std::exception&) {
-        // Out of memory while the body grew: the bytes kept so far are the answer.
-        // The handles were closed on the way out, the request first.
+        // No memory or no thread for the exchange: nothing was fetched.
+        return Bytes();
     }
-    return Bytes(std::move(body));
 }
 
 } // namespace morvale

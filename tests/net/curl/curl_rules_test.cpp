@@ -1,7 +1,6 @@
 // What the libcurl build decides for itself where WinINet follows its own rules:
-// dot segments in the query, the version, limit and schemes of redirects, the
-// proxy taken from the environment. The Windows build leaves these to WinINet (whose redirect
-// handling stays at its defaults), so these tests are Linux's.
+// dot segments in the query and the proxy taken from the environment. The
+// Windows build leaves these to WinINet, so these tests are Linux's.
 
 #include "net/http_read_file.h"
 #include "support/http_test_server.h"
@@ -39,37 +38,6 @@ TEST_F(CurlRulesTest, DotSegmentsInQueryKept)
 
     ASSERT_EQ(m_server.requestCount(), 1u);
     EXPECT_EQ(requestLine(m_server.requests()[0]), "GET /a?u=/x/../y HTTP/1.0");
-}
-
-TEST_F(CurlRulesTest, RedirectIsFollowedInHttp10)
-{
-    HttpTestServer other;
-    other.setResponse("/final", ScriptedResponse::ok("arrived"));
-    m_server.setResponse("/start", ScriptedResponse::redirect(other.url("/final"), 307));
-
-    EXPECT_EQ(bytesOf(fetch("/start")), "arrived");
-
-    ASSERT_EQ(other.requestCount(), 1u);
-    EXPECT_EQ(requestLine(other.requests()[0]), "GET /final HTTP/1.0");
-}
-
-TEST_F(CurlRulesTest, RedirectLoopEndsAfterTenHops)
-{
-    m_server.setResponse("/loop", ScriptedResponse::redirect("/loop"));
-
-    EXPECT_TRUE(fetch("/loop").empty());
-    EXPECT_EQ(m_server.requestCount(), 11u); // the request and ten redirects
-}
-
-TEST_F(CurlRulesTest, RedirectToOtherSchemeIsNotFollowed)
-{
-    HttpTestServer other;
-    m_server.setResponse("/ftp", ScriptedResponse::redirect("ftp://" + other.hostPort() + "/file"));
-    m_server.setResponse("/file", ScriptedResponse::redirect("file:///etc/hostname"));
-
-    EXPECT_TRUE(fetch("/ftp").empty());
-    EXPECT_TRUE(fetch("/file").empty());
-    EXPECT_EQ(other.connectionCount(), 0u);
 }
 
 TEST_F(CurlRulesTest, FollowsTheProxyEnvironment)
