@@ -1,7 +1,10 @@
 // The lookup pages for the end-to-end test, on a fixed loopback port that the test
-// program is built to ask: e2e_page_server <port> <pages folder>. It answers each
-// page's own path with the page's fixture of the expected form, anything else with
-// 404, until it is terminated (SIGTERM or SIGINT). It prints "ready" once it listens.
+// program is built to ask: e2e_page_server <port> <pages folder> [looping]. It
+// answers each page's own path with the page's fixture of the expected form,
+// anything else with 404, until it is terminated (SIGTERM or SIGINT). It prints
+// "ready" once it listens. With "looping", the primary address page redirects to
+// itself, as a broken or hostile host may; on its end the server then prints how
+// often that page was asked for.
 
 #include "lookup/lookup_page.h"
 #include "support/http_test_server.h"
@@ -40,9 +43,10 @@ bool readFile(const std::string& path, std::string& bytes)
 int main(int argc, char** argv)
 {
     char* portEnd = nullptr;
-    const unsigned long port = argc == 3 ? std::strtoul(argv[1], &portEnd, 10) : 0;
-    if (argc != 3 || *portEnd != '\0' || port == 0 || port > kMaxPort) {
-        std::fprintf(stderr, "usage: e2e_page_server <port> <pages folder>\n");
+    const bool looping = argc == 4 && std::string(argv[3]) == "looping";
+    const unsigned long port = argc == 3 || looping ? std::strtoul(argv[1], &portEnd, 10) : 0;
+    if ((argc != 3 && !looping) || *portEnd != '\0' || port == 0 || port > kMaxPort) {
+        std::fprintf(stderr, "usage: e2e_page_server <port> <pages folder> [looping]\n");
         return 2;
     }
     const std::string folder = argv[2];
@@ -65,11 +69,20 @@ int main(int argc, char** argv)
             }
             server.setResponse(std::string(page->path.view()), ScriptedResponse::ok(body));
         }
+        const std::string loopingPath(morvale::externalAddressPrimaryPage().path.view());
+        if (looping)
+            server.setResponse(loopingPath, ScriptedResponse::redirect(loopingPath));
         std::printf("ready\n");
         std::fflush(stdout);
         int signal = 0;
         sigwait(&stopSignals, &signal);
         server.stop();
+        if (looping) {
+            std::size_t asked = 0;
+            for (const std::string& head : server.requests())
+                asked += morvale::testing::requestLine(head) == "GET " + loopingPath + " HTTP/1.0" ? 1 : 0;
+            std::printf("looping page asked %zu times\n", asked);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "e2e_page_server: %s\n", error.what());
         return 1;

@@ -68,7 +68,13 @@ if [[ -n $screenshot ]]; then
     e2e_tab
     sleep 0.3
     vd_screenshot "$wid" "$screenshot"
+else
+    e2e_tab
 fi
+
+# A lookup host that redirects to itself for ever: the window comes back.
+e2e_looping_round e2e "$wid" "$server" "$port" "$pages" "$work/looping.out" "veth ($e2e_adapter)" ctrl+a ||
+    fail "the window did not survive a looping lookup host"
 
 # A left press on the background or on a label moves the window as the title bar
 # would; a press on an edit box only selects in it. Control places are relative to

@@ -1,8 +1,8 @@
 // Fetches from hosts that cannot be reached, made so by the kernel: a name in an
 // empty network namespace, a listener that never takes the connection. Linux's
-// own: Wine's WinINet does not honour the connect time-out (such an attempt waits
-// for the system's own limit, over a minute), and its name look-ups would leave
-// the namespace through Wine's server.
+// own: Wine's WinINet does not honour the connect time-out (there such an attempt
+// ends only by the fetch's deadline), and its name look-ups would leave the
+// namespace through Wine's server.
 
 #include "net/http_read_file.h"
 #include "support/child_process.h"
@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,13 @@ TEST(HttpReadFileTimeLimitTest, UnansweredConnectEndsAtTheConnectLimit)
         fillers.push_back(fd);
     }
 
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(
         httpReadFile(Text("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/")).empty());
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    // The connect limit is five seconds, written out so that another limit fails here.
+    EXPECT_GE(elapsed.count(), 4.5);
+    EXPECT_LE(elapsed.count(), 6.5);
 
     for (const int fd : fillers)
         ::close(fd);

@@ -8,8 +8,11 @@
 #       the same, in a fresh PID namespace too (with its own /proc): the script
 #       sees only the processes started inside, and whatever is left running
 #       there ends with it.
-#   e2e_start_page_server NAME SERVER PORT PAGES LOG
-#       starts the fixture page server on loopback and waits until it is ready.
+#   e2e_start_page_server NAME SERVER PORT PAGES LOG [looping]
+#       starts the fixture page server on loopback and waits until it is ready;
+#       with "looping" its primary address page redirects to itself.
+#   e2e_stop_page_server
+#       ends the page server started last and waits for it.
 #   e2e_start_session_bus NAME SOCKET
 #       starts a session bus (dbus-daemon) listening on the socket path SOCKET,
 #       waits until it listens and sets e2e_session_bus to its address.
@@ -24,10 +27,17 @@
 #       with the focus on 按钮3 after "一键获取所有信息", tabs to each read-out box
 #       and reads it back: the keys SELECT_KEYS select its whole text, Ctrl+C
 #       copies it, and the clipboard gives it. Fills e2e_shown (box name -> text).
-#   e2e_check_boxes NAME ADAPTER_DESCRIPTION
+#   e2e_check_boxes NAME ADAPTER_DESCRIPTION [EXTERNAL_ADDRESS]
 #       compares e2e_shown with what that command shows on the machine above, the
-#       adapter described as the platform describes it; says which boxes differ
-#       and returns 1 if any does.
+#       adapter described as the platform describes it (and the external address
+#       the pages give, 203.0.113.7 unless named); says which boxes differ and
+#       returns 1 if any does.
+#   e2e_looping_round NAME WID SERVER PORT PAGES LOG ADAPTER_DESCRIPTION SELECT_KEYS...
+#       with the focus on 按钮3, restarts the page server looping and runs
+#       "一键获取所有信息" again: the command still ends, the address box shows its
+#       prefix alone, every other box what it showed before, and the looping page
+#       was asked for 11 times (the request and ten redirects). Leaves the focus
+#       on 按钮3.
 
 # The machine that e2e_make_machine makes.
 readonly e2e_adapter=e2e0 e2e_mac=02:4d:56:00:00:2a e2e_address=192.168.77.10 e2e_host=morvale-e2e
@@ -58,11 +68,35 @@ e2e_enter_namespaces() {
 
 e2e_start_page_server() {
     local name=$1 server=$2 port=$3 pages=$4 log=$5
-    "$server" "$port" "$pages" >"$log" 2>&1 &
+    "$server" "$port" "$pages" ${6:+"$6"} >"$log" 2>&1 &
+    e2e_page_server_pid=$!
     vd_track $!
     for _ in $(seq 100); do grep -q ready "$log" && return 0; sleep 0.05; done
     echo "$name: page server did not start" >&2
     exit 1
+}
+
+e2e_stop_page_server() {
+    kill "$e2e_page_server_pid" 2>/dev/null || true
+    wait "$e2e_page_server_pid" 2>/dev/null || true
+}
+
+e2e_looping_round() {
+    local name=$1 wid=$2 server=$3 port=$4 pages=$5 log=$6 description=$7 asked
+    shift 7
+    e2e_stop_page_server
+    e2e_start_page_server "$name" "$server" "$port" "$pages" "$log" looping
+    e2e_tab
+    vd_get_all "$wid" || return 1
+    e2e_read_boxes "$@"
+    e2e_check_boxes "$name" "$description" "" || return 1
+    e2e_tab
+    e2e_stop_page_server
+    asked=$(sed -n 's/^looping page asked \([0-9]*\) times$/\1/p' "$log")
+    if [[ $asked != 11 ]]; then
+        echo "$name: the looping page was asked for ${asked:-an unknown number of} times, not 11" >&2
+        return 1
+    fi
 }
 
 e2e_start_session_bus() {
@@ -140,9 +174,9 @@ e2e_read_boxes() {
 }
 
 e2e_check_boxes() {
-    local name=$1 description=$2 box failures=0
+    local name=$1 description=$2 external=${3-203.0.113.7} box failures=0
     local -A wanted=(
-        [编辑框1]="你的外网IP地址是：203.0.113.7"
+        [编辑框1]="你的外网IP地址是：$external"
         [编辑框2]="您的内网IP地址是:$e2e_address"
         [编辑框6]="您的IP属地：广东省深圳市 电信"
         [编辑框4]="您的主机名:$e2e_host"

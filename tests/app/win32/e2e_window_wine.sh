@@ -74,7 +74,13 @@ if [[ -n $screenshot ]]; then
     e2e_tab
     sleep 0.5
     vd_screenshot "$wid" "$screenshot"
+else
+    e2e_tab
 fi
+
+# A lookup host that redirects to itself for ever: the window comes back.
+e2e_looping_round e2e-wine "$wid" "$server" "$port" "$pages" "$work/looping.out" "$e2e_adapter" \
+    ctrl+Home ctrl+shift+End || fail "the window did not survive a looping lookup host"
 
 # A left press on the background moves the window as the title bar would. The
 # client area's bottom-left corner is background, clear of every control.
