@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/loopback_address.h"
+
 namespace morvale::testing {
 
 void startSocketLayer()
@@ -29,23 +31,12 @@ Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, c
     // A fixed port is taken again at once after a run that just ended.
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_storage address{};
-    socklen_t length = 0;
     if (v6) {
         // The IPv4 loopback on the same port is another socket's.
         ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-        auto& in6 = reinterpret_cast<sockaddr_in6&>(address);
-        in6.sin6_family = AF_INET6;
-        in6.sin6_addr = in6addr_loopback;
-        in6.sin6_port = htons(port);
-        length = sizeof in6;
-    } else {
-        auto& in4 = reinterpret_cast<sockaddr_in&>(address);
-        in4.sin_family = AF_INET;
-        in4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        in4.sin_port = htons(port);
-        length = sizeof in4;
     }
+    sockaddr_storage address{};
+    auto length = static_cast<socklen_t>(fillLoopbackAddress(address, loopback, port));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         (backlog > 0 && ::listen(fd, backlog) != 0) ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -53,8 +44,7 @@ Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, c
         ::close(fd);
         throw std::runtime_error(error);
     }
-    boundPort = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
-                         : reinterpret_cast<sockaddr_in&>(address).sin_port);
+    boundPort = portOf(address);
     return fd;
 }
 

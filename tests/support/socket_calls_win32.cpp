@@ -6,6 +6,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "support/loopback_address.h"
+
 #include <stdexcept>
 
 namespace morvale::testing {
@@ -54,23 +56,12 @@ Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, c
     if (socket == INVALID_SOCKET)
         throw std::runtime_error(what + ": " + lastSocketError());
     keepFromChildren(socket);
-    sockaddr_storage address{};
-    int length = 0;
     if (v6) {
         const DWORD on = 1;
         ::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&on), sizeof on);
-        auto& in6 = reinterpret_cast<sockaddr_in6&>(address);
-        in6.sin6_family = AF_INET6;
-        in6.sin6_addr = in6addr_loopback;
-        in6.sin6_port = htons(port);
-        length = sizeof in6;
-    } else {
-        auto& in4 = reinterpret_cast<sockaddr_in&>(address);
-        in4.sin_family = AF_INET;
-        in4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        in4.sin_port = htons(port);
-        length = sizeof in4;
     }
+    sockaddr_storage address{};
+    int length = fillLoopbackAddress(address, loopback, port);
     if (::bind(socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         (backlog > 0 && ::listen(socket, backlog) != 0) ||
         ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -78,8 +69,7 @@ Socket bindLoopback(std::uint16_t port, int backlog, std::uint16_t& boundPort, c
         ::closesocket(socket);
         throw std::runtime_error(error);
     }
-    boundPort = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
-                         : reinterpret_cast<sockaddr_in&>(address).sin_port);
+    boundPort = portOf(address);
     return ours(socket);
 }
 
