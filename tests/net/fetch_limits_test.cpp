@@ -91,6 +91,11 @@ const TimedHost kTimedHosts[] = {
      kAtTheLimit, kLimit + kSlack},
     {"NeverAnswers", ScriptedResponse::ok(kPage).endingAs(ResponseEnding::Silent), 0, 0, kAtTheLimit,
      kLimit + kSlack},
+    // A body that has all it announced is whole at once, though the host keeps the
+    // connection open behind it.
+    {"AnnouncedBodyThenKeptOpen", ScriptedResponse::ok(kPage).endingAs(ResponseEnding::Stall, kPage.size()),
+     kPage.size(), kPage.size(), 0s, 2s},
+    {"AnnouncedEmptyBodyThenKeptOpen", ScriptedResponse::ok("").endingAs(ResponseEnding::Stall), 0, 0, 0s, 2s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, TimedHostTest, ::testing::ValuesIn(kTimedHosts), testing::RowName());

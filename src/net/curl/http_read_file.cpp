@@ -23,6 +23,7 @@ constexpr std::string_view kStatusLineStart = "http/";
 constexpr std::string_view kContentLengthField = "content-length:";
 constexpr std::string_view kTransferEncodingField = "transfer-encoding:";
 constexpr std::string_view kChunkedCoding = "chunked";
+constexpr std::string_view kLocationField = "location:";
 
 // Both are made only by the loaded library.
 struct EasyDeleter {
@@ -37,6 +38,7 @@ struct Exchange {
     std::string body;
     std::optional<std::string> contentLength; // header text of the response being received
     bool chunked = false;                     // its body comes in chunks
+    bool redirect = false;                    // it sends the fetch elsewhere
     bool sized = false;                       // the body buffer was reserved
 };
 
@@ -60,6 +62,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
         if (startsWithNoCase(line, kStatusLineStart)) {
             exchange.contentLength.reset();
             exchange.chunked = false;
+            exchange.redirect = false;
+        } else if (headerValue(line).empty()) {
+            // The head's end. A page that announces an empty body is whole now,
+            // also where the server keeps the connection open behind it (libcurl,
+            // told to ignore lengths, would wait for the close).
+            if (!exchange.chunked && !exchange.redirect && announcedBodyLength(exchange.contentLength) == 0)
+                return 0;
+        } else if (startsWithNoCase(line, kLocationField)) {
+            exchange.redirect = true;
         } else if (startsWithNoCase(line, kContentLengthField)) {
             exchange.contentLength = std::string(headerValue(line.substr(kContentLengthField.size())));
         } else if (startsWithNoCase(line, kTransferEncodingField)) {

@@ -202,6 +202,13 @@ void readBody(SharedFetch& shared, HINTERNET request)
         return;
     const ExchangeCalls calls = exchangeCalls();
     for (;;) {
+        {
+            // A body that has all it announced is whole, also where the server
+            // keeps the connection open behind it.
+            const std::lock_guard lock(shared.mutex);
+            if (shared.abandoned || shared.body.size() >= limit)
+                return;
+        }
         // A read waits until its buffer is full, and when it fails the bytes it had
         // are lost. So the exchange first waits until some bytes are at hand and
         // asks for no more than those: every byte that arrives is kept at once.
@@ -217,8 +224,6 @@ void readBody(SharedFetch& shared, HINTERNET request)
             return;
         const std::size_t room = limit - shared.body.size();
         shared.body.append(buffer.get(), got < room ? got : room);
-        if (shared.body.size() >= limit)
-            return;
     }
 }
 
