@@ -143,7 +143,8 @@ void structuredRequest(std::uint8_t shape, std::string_view rest)
     std::vector<std::string> realIps = {realIp};
     if (shape & 128)
         realIps.push_back("203.0.113.9");
-    const IpAddress caller = callerAddress(peer, proxies, ForwardingFields{forwardedFor, realIps});
+    const ForwardedHeader header = (shape & 4) ? ForwardedHeader::RealIp : ForwardedHeader::ForwardedFor;
+    const IpAddress caller = callerAddress(peer, proxies, header, ForwardingFields{forwardedFor, realIps});
     (void)formatIpAddress(caller);
     (void)pageForPath(pathOfTarget(target));
     (void)parseForwardedAddress(realIp);

@@ -69,32 +69,35 @@ std::optional<IpAddress> parseForwardedAddress(std::string_view entry)
     return parseIpAddress(entry);
 }
 
-IpAddress callerAddress(const IpAddress& peer, const TrustedProxies& proxies, const ForwardingFields& fields)
+IpAddress callerAddress(const IpAddress& peer, const TrustedProxies& proxies, ForwardedHeader header,
+                        const ForwardingFields& fields)
 {
     // A header from anyone but our own proxy is whatever the caller chose to write.
     if (!proxies.trusts(peer))
         return peer;
 
-    std::optional<IpAddress> real;
-    if (fields.realIps.size() == 1)
-        real = parseForwardedAddress(fields.realIps.front());
-    if (real && !proxies.trusts(*real))
-        return *real;
+    if (header == ForwardedHeader::RealIp) {
+        if (fields.realIps.size() != 1)
+            return peer;
+        return parseForwardedAddress(fields.realIps.front()).value_or(peer);
+    }
 
-    std::optional<IpAddress> leftmostTrusted = real;
+    IpAddress vouched = peer;
     std::string_view rest = fields.forwardedFor;
     while (!rest.empty()) {
         const auto comma = rest.rfind(',');
         const std::string_view entry = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
         const auto hop = parseForwardedAddress(entry);
+        // A proxy's own entry that is no address ("unix:", "unknown") breaks the
+        // chain: what lies to its left was written by someone nobody vouches for.
         if (!hop)
-            continue;
-        if (!proxies.trusts(*hop))
-            return *hop;
-        leftmostTrusted = hop;
+            return vouched;
+        vouched = *hop;
+        if (!proxies.trusts(vouched))
+            return vouched;
     }
-    return leftmostTrusted ? *leftmostTrusted : peer;
+    return vouched;
 }
 
 } // namespace morvale::lookupd

@@ -16,9 +16,17 @@ public:
     void add(const AddressRange& range) { m_ranges.push_back(range); }
     bool trusts(const IpAddress& address) const;
     bool empty() const { return m_ranges.empty(); }
+    const std::vector<AddressRange>& ranges() const { return m_ranges; }
 
 private:
     std::vector<AddressRange> m_ranges;
+};
+
+/// The one forwarding header whose word is taken; the other is ignored, so a
+/// caller cannot slip its own past a front that only sets or appends the first.
+enum class ForwardedHeader {
+    ForwardedFor, ///< X-Forwarded-For, read from the right
+    RealIp,       ///< X-Real-IP, as one front sets it
 };
 
 /// The forwarding fields of one request as they arrived.
@@ -35,13 +43,17 @@ struct ForwardingFields {
 /// ("unknown", obfuscated names, bad ports).
 std::optional<IpAddress> parseForwardedAddress(std::string_view entry);
 
-/// The caller's address. Headers count only when `peer` is a trusted proxy. Then a
-/// valid, untrusted X-Real-IP is the caller, but only when exactly one X-Real-IP
-/// field came: with two, one may be the caller's own, so neither counts. Otherwise
-/// X-Forwarded-For is walked from the right past trusted hops and the first
-/// untrusted address is the caller. When every named hop is trusted, the leftmost
-/// one is; when nothing usable is named, the peer is. Entries that are not
-/// addresses (see parseForwardedAddress) are skipped.
-IpAddress callerAddress(const IpAddress& peer, const TrustedProxies& proxies, const ForwardingFields& fields);
+/// The caller's address. Headers count only when `peer` is a trusted proxy, and
+/// then only the one named by `header`:
+/// - X-Real-IP: its address, when exactly one such field came and it holds one
+///   (with two, one may be the caller's own that a front passed on).
+/// - X-Forwarded-For: walked from the right; each trusted hop vouches for the
+///   entry to its left. The first address not of a trusted proxy is the caller;
+///   at an entry that is not an address (see parseForwardedAddress) the walk
+///   stops and the last address vouched for is the caller, as nothing further
+///   left can be believed. When every hop is trusted, the leftmost one is.
+/// Otherwise the peer is the caller.
+IpAddress callerAddress(const IpAddress& peer, const TrustedProxies& proxies, ForwardedHeader header,
+                        const ForwardingFields& fields);
 
 } // namespace morvale::lookupd

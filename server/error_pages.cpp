@@ -16,6 +16,7 @@ constexpr RefusalAnswer kAnswers[] = {
     {405, "Method Not Allowed", "GET, HEAD"},
     {413, "Content Too Large", ""},
     {431, "Request Header Fields Too Large", ""},
+    {400, "Bad Request", "", true},
 };
 static_assert(std::size(kAnswers) == std::size(kRefusals), "one answer per refusal");
 

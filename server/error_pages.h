@@ -13,11 +13,13 @@ enum class Refusal {
     MethodNotAllowed,     ///< 405: a method other than GET and HEAD
     ContentTooLarge,      ///< 413: a request that carries a body
     HeaderFieldsTooLarge, ///< 431: request headers over the limit
+    UnclearFraming,       ///< 400 and close: a body length two parties could read two ways
 };
 
 /// Every refusal, for code that prepares one answer of each.
 inline constexpr Refusal kRefusals[] = {Refusal::BadRequest, Refusal::NotFound, Refusal::MethodNotAllowed,
-                                        Refusal::ContentTooLarge, Refusal::HeaderFieldsTooLarge};
+                                        Refusal::ContentTooLarge, Refusal::HeaderFieldsTooLarge,
+                                        Refusal::UnclearFraming};
 
 /// How one refusal is answered.
 struct RefusalAnswer {
@@ -26,6 +28,9 @@ struct RefusalAnswer {
     std::string_view reason;
     /// The Allow field that goes with the answer, or empty.
     std::string_view allow;
+    /// Whether the connection closes after the answer: where the request's end
+    /// is in doubt, nothing after it on the connection can be read as a request.
+    bool closes = false;
 };
 
 /// The status, reason and extra field of a refusal.

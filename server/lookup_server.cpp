@@ -103,6 +103,39 @@ MHD_Result scanHeader(void* context, MHD_ValueKind, const char* key, const char*
     return MHD_YES;
 }
 
+// The fields that say where a request's body ends.
+struct FramingScan {
+    unsigned lengths = 0;
+    unsigned encodings = 0;
+    bool plainChunked = true;
+};
+
+MHD_Result scanFraming(void* context, MHD_ValueKind, const char* key, const char* value)
+{
+    auto& scan = *static_cast<FramingScan*>(context);
+    if (equalsNoCase(key, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+        ++scan.lengths;
+    } else if (equalsNoCase(key, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
+        ++scan.encodings;
+        // Exactly what the HTTP library reads as chunked, and nothing it would not.
+        scan.plainChunked = scan.plainChunked && value != nullptr && equalsNoCase(value, "chunked");
+    }
+    return MHD_YES;
+}
+
+// Whether the head leaves the end of its body open to two readings: two lengths,
+// a length beside a transfer coding, or a coding other than plain chunked. A
+// proxy in front may take the other reading and see the rest of the body as a
+// request of its own; the HTTP library would take the first length, or wait
+// for a gzip body to end at the close.
+bool framingIsUnclear(MHD_Connection* connection)
+{
+    FramingScan scan;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, scanFraming, &scan);
+    return scan.lengths > 1 || (scan.lengths > 0 && scan.encodings > 0) || scan.encodings > 1 ||
+           (scan.encodings == 1 && !scan.plainChunked);
+}
+
 AnnouncedBody announcedBody(MHD_Connection* connection)
 {
     if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) !=
@@ -280,7 +313,7 @@ MHD_Result LookupServer::State::onHead(MHD_Connection* connection, const char* m
     Connection* record = connectionRecord(connection);
     const bool expectsGoAhead =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_EXPECT) != nullptr;
-    if (!body.present || expectsGoAhead || record == nullptr ||
+    if (!body.present || expectsGoAhead || record == nullptr || refusalAnswer(*refusal).closes ||
         body.length.value_or(0) > kMaxDiscardedBodyBytes)
         return refuse(connection, *refusal);
     record->discardedBytes = 0;
@@ -291,6 +324,8 @@ MHD_Result LookupServer::State::onHead(MHD_Connection* connection, const char* m
 std::optional<Refusal> LookupServer::State::refusalOfHead(MHD_Connection* connection, const char* method,
                                                           const char* version, const AnnouncedBody& body)
 {
+    if (framingIsUnclear(connection))
+        return Refusal::UnclearFraming;
     if (std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0 &&
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST) == nullptr)
         return Refusal::BadRequest;
@@ -333,7 +368,7 @@ MHD_Result LookupServer::State::servePage(MHD_Connection* connection, Page page,
     const auto peer = peerOf(connection);
     if (!peer)
         return MHD_NO; // not a TCP/IP peer; nothing sensible to show
-    const IpAddress caller = callerAddress(*peer, settings.trustedProxies, forwarding);
+    const IpAddress caller = callerAddress(*peer, settings.trustedProxies, settings.forwardedHeader, forwarding);
     const std::string body = renderPage(page, Text(formatIpAddress(caller)), placeOf(caller, database));
     auto* response =
         MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
@@ -443,6 +478,8 @@ void LookupServer::State::prepareRefusals()
         const RefusalAnswer& answer = refusalAnswer(refusal);
         if (!answer.allow.empty())
             MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, std::string(answer.allow).c_str());
+        if (answer.closes)
+            MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
         refusals[static_cast<std::size_t>(refusal)] = response;
     }
 }

@@ -48,6 +48,8 @@ int main(int argc, char** argv)
         return kExitBadInput;
     }
     Options& options = *parsed;
+    for (const auto& warning : options.warnings)
+        std::fprintf(stderr, "morvale-lookupd: warning: %s\n", warning.c_str());
     switch (options.action) {
     case Options::Action::Help:
         std::fputs(usageText().c_str(), stdout);

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "text/ascii.h"
+
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -17,6 +19,13 @@ constexpr unsigned kMaxThreads = 256;
 // Where --help starts each option's description, and where it wraps the lines.
 constexpr std::size_t kHelpColumn = 27;
 constexpr std::size_t kHelpWidth = 79;
+// Trusted ranges wider than these get a warning: every address in them can name
+// any caller. A /8 is the widest private IPv4 network, a /32 an ISP's IPv6 block.
+constexpr int kWideIpv4Prefix = 8;
+constexpr int kWideIpv6Prefix = 32;
+// The per-address limit's IPv6 network: no wider than an ISP's block.
+constexpr unsigned kMinIpv6LimitPrefix = 32;
+constexpr unsigned kMaxIpv6LimitPrefix = 128;
 
 // Reads one option value into the settings; false when the value is no good.
 using Reader = bool (*)(const std::string& value, ServerSettings& settings);
@@ -104,10 +113,28 @@ bool readDatabase(const std::string& text, ServerSettings& settings)
 bool readTrustedRange(const std::string& text, ServerSettings& settings)
 {
     const auto range = parseAddressRange(text);
-    if (!range)
+    // Trusting every address lets every caller forge its own and step out of the
+    // per-address limit.
+    if (!range || range->prefixLength == 0)
         return false;
     settings.trustedProxies.add(*range);
     return true;
+}
+
+bool readForwardedHeader(const std::string& text, ServerSettings& settings)
+{
+    if (equalsNoCase(text, "X-Forwarded-For"))
+        settings.forwardedHeader = ForwardedHeader::ForwardedFor;
+    else if (equalsNoCase(text, "X-Real-IP"))
+        settings.forwardedHeader = ForwardedHeader::RealIp;
+    else
+        return false;
+    return true;
+}
+
+std::string defaultForwardedHeader()
+{
+    return ServerSettings{}.forwardedHeader == ForwardedHeader::RealIp ? "X-Real-IP" : "X-Forwarded-For";
 }
 
 constexpr OptionRow kOptionRows[] = {
@@ -124,9 +151,16 @@ constexpr OptionRow kOptionRows[] = {
      .wants = "a file name"},
     {.name = "--trust-proxy",
      .valueName = "CIDR",
-     .help = "believe X-Real-IP and X-Forwarded-For from peers in this range (repeatable, e.g. 127.0.0.1/32)",
+     .help = "believe the forwarding header from peers in this range (repeatable, e.g. 127.0.0.1/32)",
      .read = readTrustedRange,
-     .wants = "an address or ADDRESS/PREFIX"},
+     .wants = "an address or ADDRESS/PREFIX with a prefix above 0 (a /0 lets every caller forge its address)"},
+    {.name = "--real-ip-header",
+     .valueName = "NAME",
+     .help = "the one header trusted proxies name the caller in: X-Forwarded-For (read from the right) or "
+             "X-Real-IP; the other is ignored",
+     .read = readForwardedHeader,
+     .wants = "X-Forwarded-For or X-Real-IP",
+     .shownDefault = defaultForwardedHeader},
     {.name = "--timeout",
      .valueName = "SECONDS",
      .help = "close a connection over which nothing moves for this long",
@@ -152,6 +186,12 @@ constexpr OptionRow kOptionRows[] = {
      .number = &ServerSettings::perAddressLimit,
      .low = 0,
      .high = kMaxConnections},
+    {.name = "--ipv6-prefix",
+     .valueName = "BITS",
+     .help = "IPv6 callers share --max-per-address per network of this prefix length",
+     .number = &ServerSettings::ipv6LimitPrefix,
+     .low = kMinIpv6LimitPrefix,
+     .high = kMaxIpv6LimitPrefix},
     {.name = "--threads",
      .valueName = "N",
      .help = "worker threads",
@@ -278,6 +318,12 @@ Outcome<Options> parseOptions(const std::vector<std::string>& arguments)
                               : row->read(value, options.settings);
         if (!good)
             return badValue(*row, value);
+    }
+    for (const auto& range : options.settings.trustedProxies.ranges()) {
+        if (range.prefixLength < (range.network.isV6 ? kWideIpv6Prefix : kWideIpv4Prefix))
+            options.warnings.push_back("--trust-proxy " + formatIpAddress(range.network) + "/" +
+                                       std::to_string(range.prefixLength) +
+                                       " is very wide: every address in it can name any caller");
     }
     return options;
 }

@@ -14,6 +14,8 @@ struct Options {
     enum class Action { Serve, Help, Version };
     Action action = Action::Serve;
     ServerSettings settings;
+    /// Settings that work but are risky, one line each for standard error.
+    std::vector<std::string> warnings;
 };
 
 /// Parses the arguments after the program name. Every option takes its value as

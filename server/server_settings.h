@@ -24,6 +24,11 @@ inline constexpr unsigned kDefaultConnectionLimit = 8192;
 /// household or office behind one address, small beside the overall limit.
 inline constexpr unsigned kDefaultPerAddressLimit = 64;
 
+/// IPv6 callers are counted per network of this prefix length: one ordinary
+/// subscriber network (a /64) holds 2^64 addresses, so a per-address count would
+/// limit nothing.
+inline constexpr unsigned kDefaultIpv6LimitPrefix = 64;
+
 /// Settings of one server instance.
 struct ServerSettings {
     /// Numeric IPv4 or IPv6 address to listen on.
@@ -34,6 +39,8 @@ struct ServerSettings {
     std::string databasePath;
     /// Peers whose forwarding headers are believed.
     TrustedProxies trustedProxies;
+    /// The one forwarding header believed from them.
+    ForwardedHeader forwardedHeader = ForwardedHeader::ForwardedFor;
     /// Idle time-out: nothing received or sent for this long.
     unsigned timeoutSeconds = kDefaultTimeoutSeconds;
     /// Deadline for a whole request head (and any refused body) to arrive.
@@ -41,6 +48,8 @@ struct ServerSettings {
     unsigned connectionLimit = kDefaultConnectionLimit;
     /// 0 means no limit per address.
     unsigned perAddressLimit = kDefaultPerAddressLimit;
+    /// The prefix length under which IPv6 callers share the per-address limit.
+    unsigned ipv6LimitPrefix = kDefaultIpv6LimitPrefix;
     /// Worker threads; 0 means one per processor core.
     unsigned threads = 0;
 };

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace morvale::lookupd {
 namespace {
 
 TEST(RefusalPages, EachNamesItsOwnStatus)
 {
-    std::set<unsigned> statuses;
+    std::set<std::pair<unsigned, bool>> statuses;
     for (const Refusal refusal : kRefusals) {
         const RefusalAnswer& answer = refusalAnswer(refusal);
-        EXPECT_TRUE(statuses.insert(answer.status).second) << answer.status << " twice";
+        EXPECT_TRUE(statuses.insert({answer.status, answer.closes}).second) << answer.status << " twice";
         EXPECT_GE(answer.status, 400u);
         EXPECT_LT(answer.status, 500u);
         const std::string title = std::to_string(answer.status) + " " + std::string(answer.reason);

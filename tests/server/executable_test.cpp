@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"UnknownOption", {"--verbose"}, 2, "", "morvale-lookupd: unknown option: --verbose"},
         ExitCase{"BadListen", {"--listen", "localhost"}, 2, "", "--listen"},
         ExitCase{"BadTrustProxy", {"--trust-proxy", "10.0.0.0/99"}, 2, "", "--trust-proxy"},
+        ExitCase{"TrustEveryAddress", {"--trust-proxy", "0.0.0.0/0"}, 2, "", "lets every caller forge"},
         ExitCase{"MissingDatabase", {"--ip2region", "/nonexistent/ip2region.db"}, 2, "",
                  "/nonexistent/ip2region.db: No such file or directory"},
         ExitCase{"DatabaseIsADirectory", {"--ip2region", "/"}, 2, "", "cannot use the ip2region database"},
@@ -141,7 +142,7 @@ TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
     ASSERT_GT(port, 0);
 
     const std::string response =
-        sendAndRead(static_cast<std::uint16_t>(port), "GET /ip/index.asp HTTP/1.0\r\nX-Real-IP: 1.2.3.9\r\n\r\n");
+        sendAndRead(static_cast<std::uint16_t>(port), "GET /ip/index.asp HTTP/1.0\r\nX-Forwarded-For: 1.2.3.9\r\n\r\n");
     EXPECT_EQ(statusOf(response), 200);
     EXPECT_NE(bodyOf(response).find("1.2.3.9"), std::string::npos);
     EXPECT_NE(bodyOf(response).find(utf8ToCp936("中国广东省深圳市 电信").view()), std::string::npos);

@@ -205,6 +205,59 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BareNewlinesAndJunkVersion", "GET / HTTP/9.9\n\n", 0}),
     testing::RowName());
 
+struct FramingCase {
+    const char* name;
+    std::string head; // the request head's fields after Host, and the bytes after the head
+    int status;
+    bool closes;
+
+    friend void PrintTo(const FramingCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class LiveServerFraming : public LiveServer, public ::testing::WithParamInterface<FramingCase> {};
+
+TEST_P(LiveServerFraming, AnswersOnceAndClosesWhereTheBodysEndIsInDoubt)
+{
+    // A proxy that reads the framing another way would take what follows the
+    // first request for a request of its own; nothing after it may be answered.
+    start();
+    const auto& c = GetParam();
+    RawConnection connection(m_port);
+    ASSERT_TRUE(connection.connected());
+    ASSERT_TRUE(connection.send("GET /ip/index.asp HTTP/1.1\r\nHost: lookup\r\n" + c.head +
+                                "GET /ip2city.asp HTTP/1.1\r\nHost: lookup\r\n\r\n"));
+    const std::string first = connection.readResponse();
+    EXPECT_EQ(statusOf(first), c.status) << first;
+    if (c.closes) {
+        EXPECT_EQ(headerOf(first, "Connection"), "close");
+        const std::string rest = connection.readAll();
+        EXPECT_EQ(rest.find("HTTP/1.1"), std::string::npos) << "answered after the first request: " << rest;
+    }
+    expectStillServing();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiveServerFraming,
+    ::testing::Values(
+        FramingCase{"TwoLengths", "Content-Length: 0\r\nContent-Length: 5\r\n\r\nhello", 400, true},
+        FramingCase{"TwoEqualLengths", "Content-Length: 5\r\nContent-Length: 5\r\n\r\nhello", 400, true},
+        FramingCase{"LengthAndChunked", "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+                    400, true},
+        FramingCase{"ChunkedAndLength", "Transfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n0\r\n\r\n",
+                    400, true},
+        FramingCase{"Gzip", "Transfer-Encoding: gzip\r\n\r\n", 400, true},
+        FramingCase{"GzipThenChunked", "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 400, true},
+        FramingCase{"ChunkedTwice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+                    400, true},
+        // Just inside: one length, or one plain chunked coding, is a body that
+        // is refused and read, and the connection serves on.
+        FramingCase{"OneLength", "Content-Length: 5\r\n\r\nhello", 413, false},
+        FramingCase{"OneChunkedInCapitals", "Transfer-Encoding: Chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 413,
+                    false},
+        FramingCase{"ChunkedWithBlankAfter", "Transfer-Encoding: chunked \r\n\r\n0\r\n\r\n", 400, true},
+        FramingCase{"ZeroLength", "Content-Length: 0\r\n\r\n", 200, false}),
+    testing::RowName());
+
 TEST_F(LiveServer, NulInTheRequestTargetEndsThePath)
 {
     // The path ends at the NUL; whatever follows it cannot pick another page.
@@ -284,7 +337,7 @@ TEST_F(LiveServer, LimitsConnectionsPerAddressButNotForTrustedProxies)
     std::vector<std::unique_ptr<RawConnection>> proxied;
     for (int i = 0; i < 8; ++i) {
         proxied.push_back(std::make_unique<RawConnection>(m_port, "127.0.0.7"));
-        ASSERT_TRUE(proxied.back()->send("GET / HTTP/1.1\r\nHost: lookup\r\nX-Real-IP: 1.2.3.4\r\n"));
+        ASSERT_TRUE(proxied.back()->send("GET / HTTP/1.1\r\nHost: lookup\r\nX-Forwarded-For: 1.2.3.4\r\n"));
     }
     for (auto& connection : proxied) {
         ASSERT_TRUE(connection->send("\r\n"));
@@ -306,6 +359,7 @@ TEST_F(LiveServer, LimitsConnectionsPerAddressButNotForTrustedProxies)
 
 struct ForwardCase {
     const char* name;
+    ForwardedHeader header;
     const char* source;
     std::string headers;
     const char* address;
@@ -318,35 +372,48 @@ class LiveServerForwarding : public LiveServer, public ::testing::WithParamInter
 
 TEST_P(LiveServerForwarding, ShowsTheCaller)
 {
+    const auto& c = GetParam();
     ServerSettings settings;
     settings.trustedProxies.add(*parseAddressRange("127.0.0.1"));
+    settings.forwardedHeader = c.header;
     start(settings);
-    const auto& c = GetParam();
     const std::string body = bodyOf(get("/ip/index.asp", c.headers, c.source));
     const std::string expected = bytesOf(cp936("<span class=\"i\">")) + c.address + "</span>";
     EXPECT_NE(body.find(expected), std::string::npos) << body;
     EXPECT_NE(body.find(cp936(c.place).view()), std::string::npos) << body;
 }
 
+constexpr auto XFF = ForwardedHeader::ForwardedFor;
+constexpr auto XRI = ForwardedHeader::RealIp;
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LiveServerForwarding,
     ::testing::Values(
-        ForwardCase{"TrustedRealIp", "127.0.0.1", "X-Real-IP: 1.2.3.4\r\n", "1.2.3.4",
-                    "中国广东省深圳市 电信"},
-        ForwardCase{"TrustedForwardedFor", "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 8.8.8.8\r\n", "8.8.8.8",
+        ForwardCase{"TrustedForwardedFor", XFF, "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 8.8.8.8\r\n", "8.8.8.8",
                     "美国 谷歌"},
-        ForwardCase{"SeveralForwardedForFields", "127.0.0.1",
+        ForwardCase{"SeveralForwardedForFields", XFF, "127.0.0.1",
                     "X-Forwarded-For: 1.2.3.4\r\nx-forwarded-for: 8.8.8.4, 127.0.0.1\r\n", "8.8.8.4",
                     "美国 谷歌"},
-        ForwardCase{"JunkHeadersFromTrustedPeer", "127.0.0.1",
+        // A front that appends to X-Forwarded-For and passes X-Real-IP through.
+        ForwardCase{"CallersOwnRealIpIgnored", XFF, "127.0.0.1",
+                    "X-Real-IP: 8.8.8.8\r\nX-Forwarded-For: 1.1.1.1, 1.2.3.4\r\n", "1.2.3.4",
+                    "中国广东省深圳市 电信"},
+        // A front on a unix socket appends "unix:" after the caller's own entry.
+        ForwardCase{"UnixSocketEntryEndsTheWalk", XFF, "127.0.0.1", "X-Forwarded-For: 8.8.8.8, unix:\r\n",
+                    "127.0.0.1", "本机地址"},
+        ForwardCase{"JunkHeadersFromTrustedPeer", XFF, "127.0.0.1",
                     "X-Real-IP: <script>\r\nX-Forwarded-For: unknown\r\n", "127.0.0.1", "本机地址"},
-        ForwardCase{"UntrustedPeerSpoofs", "127.0.0.2", "X-Real-IP: 1.2.3.4\r\nX-Forwarded-For: 1.2.3.4\r\n",
-                    "127.0.0.2", "本机地址"},
-        ForwardCase{"ForwardedForWithPort", "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 1.2.3.4:5678\r\n",
+        ForwardCase{"UntrustedPeerSpoofs", XFF, "127.0.0.2",
+                    "X-Real-IP: 1.2.3.4\r\nX-Forwarded-For: 1.2.3.4\r\n", "127.0.0.2", "本机地址"},
+        ForwardCase{"ForwardedForWithPort", XFF, "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 1.2.3.4:5678\r\n",
                     "1.2.3.4", "中国广东省深圳市 电信"},
-        ForwardCase{"TwoRealIpFieldsAreIgnored", "127.0.0.1",
-                    "X-Real-IP: 8.8.8.8\r\nx-real-ip: 6.6.6.6\r\nX-Forwarded-For: 1.2.3.4\r\n", "1.2.3.4",
-                    "中国广东省深圳市 电信"}),
+        ForwardCase{"TrustedRealIp", XRI, "127.0.0.1", "X-Real-IP: 1.2.3.4\r\nX-Forwarded-For: 8.8.8.8\r\n",
+                    "1.2.3.4", "中国广东省深圳市 电信"},
+        ForwardCase{"UntrustedPeerSpoofsRealIp", XRI, "127.0.0.2", "X-Real-IP: 1.2.3.4\r\n", "127.0.0.2",
+                    "本机地址"},
+        ForwardCase{"TwoRealIpFieldsAreIgnored", XRI, "127.0.0.1",
+                    "X-Real-IP: 8.8.8.8\r\nx-real-ip: 6.6.6.6\r\nX-Forwarded-For: 1.2.3.4\r\n", "127.0.0.1",
+                    "本机地址"}),
     testing::RowName());
 
 TEST_F(LiveServer, StopsAndFreesItsPort)

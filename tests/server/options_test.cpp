@@ -28,7 +28,8 @@ TEST(ParseOptions, ReadsEveryOption)
     const auto options =
         parseOptions({"--listen", "[::1]:0", "--ip2region=/data/ip2region.db", "--trust-proxy", "127.0.0.1",
                       "--trust-proxy=10.0.0.0/8", "--timeout", "3", "--head-timeout=2", "--max-connections",
-                      "100", "--max-per-address=0", "--threads", "4"});
+                      "100", "--max-per-address=0", "--threads", "4", "--real-ip-header", "x-real-ip",
+                      "--ipv6-prefix=56"});
     ASSERT_TRUE(options) << options.reason();
     ASSERT_EQ(options->action, Action::Serve);
     EXPECT_EQ(options->settings.listenAddress, "::1");
@@ -42,7 +43,52 @@ TEST(ParseOptions, ReadsEveryOption)
     EXPECT_EQ(options->settings.connectionLimit, 100u);
     EXPECT_EQ(options->settings.perAddressLimit, 0u);
     EXPECT_EQ(options->settings.threads, 4u);
+    EXPECT_EQ(options->settings.forwardedHeader, ForwardedHeader::RealIp);
+    EXPECT_EQ(options->settings.ipv6LimitPrefix, 56u);
+    EXPECT_TRUE(options->warnings.empty());
 }
+
+TEST(ParseOptions, BelievesXForwardedForAndLimitsIpv6PerSlash64ByDefault)
+{
+    const auto options = parseOptions({});
+    ASSERT_TRUE(options) << options.reason();
+    EXPECT_EQ(options->settings.forwardedHeader, ForwardedHeader::ForwardedFor);
+    EXPECT_EQ(options->settings.ipv6LimitPrefix, 64u);
+    EXPECT_EQ(parseOptions({"--real-ip-header=X-Forwarded-For", "--real-ip-header", "X-Real-IP",
+                            "--real-ip-header", "x-forwarded-for"})
+                  ->settings.forwardedHeader,
+              ForwardedHeader::ForwardedFor);
+}
+
+struct TrustCase {
+    const char* name;
+    const char* range;
+    bool warned;
+
+    friend void PrintTo(const TrustCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class ParseOptionsTrust : public ::testing::TestWithParam<TrustCase> {};
+
+TEST_P(ParseOptionsTrust, WarnsOfVeryWideRanges)
+{
+    const auto options = parseOptions({"--trust-proxy", GetParam().range, "--trust-proxy", "127.0.0.1"});
+    ASSERT_TRUE(options) << options.reason();
+    ASSERT_EQ(options->warnings.size(), GetParam().warned ? 1u : 0u);
+    if (GetParam().warned) {
+        EXPECT_NE(options->warnings[0].find(GetParam().range), std::string::npos) << options->warnings[0];
+        EXPECT_EQ(options->warnings[0].find('\n'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseOptionsTrust,
+                         ::testing::Values(TrustCase{"Ipv4Slash8", "10.0.0.0/8", false},
+                                           TrustCase{"Ipv4Slash7", "10.0.0.0/7", true},
+                                           TrustCase{"Ipv4Slash1", "128.0.0.0/1", true},
+                                           TrustCase{"Ipv6Slash32", "2001:db8::/32", false},
+                                           TrustCase{"Ipv6Slash31", "2001:db8::/31", true},
+                                           TrustCase{"Ipv6Slash1", "8000::/1", true}),
+                         testing::RowName());
 
 TEST(ParseOptions, HelpAndVersionWinWherever)
 {
@@ -60,7 +106,7 @@ TEST(ParseOptions, AcceptsEveryOptionTheHelpListsAndNoOther)
         const auto end = help.find_first_of(" \n", at + 2);
         listed.push_back(help.substr(at + 2, end - at - 2));
     }
-    EXPECT_EQ(listed.size(), 10u) << help;
+    EXPECT_EQ(listed.size(), 12u) << help;
     for (const auto& name : listed) {
         const auto options = parseOptions({name, "1"});
         EXPECT_EQ(options.reason().find("unknown option"), std::string::npos)
@@ -122,6 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ListenEmptyHost", {"--listen", ":8600"}, ":8600"},
                       BadCase{"TrustJunk", {"--trust-proxy", "proxy.example"}, "proxy.example"},
                       BadCase{"TrustBadPrefix", {"--trust-proxy", "10.0.0.0/40"}, "10.0.0.0/40"},
+                      BadCase{"TrustEveryIpv4Address", {"--trust-proxy", "0.0.0.0/0"}, "/0 lets every caller"},
+                      BadCase{"TrustEveryIpv6Address", {"--trust-proxy=::/0"}, "::/0"},
+                      BadCase{"TrustPrefixZeroOfAnyNetwork", {"--trust-proxy", "10.0.0.0/0"}, "10.0.0.0/0"},
+                      BadCase{"RealIpHeaderOther", {"--real-ip-header", "Forwarded"}, "X-Forwarded-For or X-Real-IP"},
+                      BadCase{"Ipv6PrefixBelow32", {"--ipv6-prefix", "31"}, "32 to 128"},
+                      BadCase{"Ipv6PrefixOver128", {"--ipv6-prefix", "129"}, "--ipv6-prefix"},
                       BadCase{"TimeoutZero", {"--timeout", "0"}, "--timeout"},
                       BadCase{"TimeoutNegative", {"--timeout", "-5"}, "--timeout"},
                       BadCase{"TimeoutHuge", {"--timeout", "99999999999"}, "--timeout"},
