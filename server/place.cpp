@@ -51,6 +51,17 @@ const std::vector<AddressRange>& localNetworkRanges()
     return ranges;
 }
 
+// Code page 936's two-byte characters: a lead byte, then a trail byte.
+constexpr unsigned char kEuroSign = 0x80;
+bool isLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xfe;
+}
+bool isTrailByte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xfe && byte != 0x7f;
+}
+
 bool inAny(const std::vector<AddressRange>& ranges, const IpAddress& address)
 {
     for (const auto& range : ranges) {
@@ -60,28 +71,31 @@ bool inAny(const std::vector<AddressRange>& ranges, const IpAddress& address)
     return false;
 }
 
-// Removes the bytes that close a value on one of the pages. Only single-byte
-// characters are looked at: the second byte of a two-byte character stays as it is.
+} // namespace
+
 Text withoutPageDelimiters(const Text& place)
 {
     std::string kept;
     const std::string_view bytes = place.view();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80) {
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (isLeadByte(byte) && isTrailByte(next)) {
             kept += bytes.substr(i, 2);
             ++i;
             continue;
         }
-        const bool delimiter = byte < 0x20 || byte == 0x7f || byte == '<' || byte == '>' || byte == '\'' ||
-                               byte == '"' || byte == '&' || byte == '[' || byte == ']';
+        // 0x80 is a character of its own (the euro sign); any other byte from 0x80
+        // up that does not start a pair is half a character and goes, and the
+        // byte after it is judged on its own.
+        const bool delimiter = (byte >= 0x80 && byte != kEuroSign) || byte < 0x20 || byte == 0x7f ||
+                               byte == '<' || byte == '>' || byte == '\'' || byte == '"' || byte == '&' ||
+                               byte == '[' || byte == ']' || byte == '\\';
         if (!delimiter)
             kept += static_cast<char>(byte);
     }
     return Text(kept);
 }
-
-} // namespace
 
 std::string formatRegion(std::string_view record)
 {

@@ -94,6 +94,48 @@ TEST(PlaceOf, WithoutDatabasePublicAddressesAreUnknown)
     EXPECT_EQ(cp936ToUtf8(placeOf(*parseIpAddress("192.168.1.1"), nullptr)), "局域网");
 }
 
+TEST(PlaceOf, AScriptInTheDatabaseCannotLeaveItsQuotes)
+{
+    // Code page 936 writes the euro sign as the one byte 0x80; taking it for the
+    // first byte of a pair let the quote or bracket after it through, and a
+    // backslash closed the backup page's '...'.
+    const std::string record = "\u20ac'+alert(1)//x\u20ac<img src=x onerror=alert(2)\u20ac>|0|0|0|isp\\";
+    const auto database = RegionDatabase::fromImage(
+        testing::makeRegionDatabaseImage({{testing::ipv4(1, 1, 1, 1), testing::ipv4(1, 1, 1, 1), record}}));
+    ASSERT_TRUE(database) << database.reason();
+    EXPECT_EQ(cp936ToUtf8(placeOf(*parseIpAddress("1.1.1.1"), &*database)),
+              "\u20ac+alert(1)//x\u20acimg src=x onerror=alert(2)\u20ac isp");
+}
+
+struct BytesCase {
+    const char* name;
+    std::string in;
+    std::string out;
+
+    friend void PrintTo(const BytesCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class WithoutPageDelimiters : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(WithoutPageDelimiters, KeepsWholeCharactersOnly)
+{
+    EXPECT_EQ(withoutPageDelimiters(Text(GetParam().in)).view(), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WithoutPageDelimiters,
+    ::testing::Values(BytesCase{"EuroThenQuote", "\x80'", "\x80"}, BytesCase{"EuroThenAngle", "\x80<b", "\x80" "b"},
+                      BytesCase{"Backslash", "a\\b", "ab"},
+                      BytesCase{"LowestLeadLowestTrail", "\x81\x40", "\x81\x40"},
+                      BytesCase{"HighestLeadHighestTrail", "\xfe\xfe", "\xfe\xfe"},
+                      BytesCase{"TrailBelowRangeIsNoPair", "\x81\x3c", ""},
+                      BytesCase{"TrailDelIsNoPair", "\x81\x7f", ""},
+                      BytesCase{"TrailFfIsNoPair", "\x81\xff", ""},
+                      BytesCase{"LeadFfIsNoLead", "\xff\x41", "A"},
+                      BytesCase{"LeadAtTheEnd", "ab\xb1", "ab"},
+                      BytesCase{"BracketAsTrailKept", "\x81\x5b\x81\x5c", "\x81\x5b\x81\x5c"}),
+    testing::RowName());
+
 TEST(PlaceOf, SecondBytesOfCharactersAreKept)
 {
     // The second bytes of "乕" and "乚" are "[" (0x5B) and "]" (0x5D); they must
