@@ -2,12 +2,22 @@
 
 namespace morvale::lookupd {
 
+IpAddress AddressLimiter::keyOf(const IpAddress& address) const
+{
+    if (!address.isV6 || m_ipv6Prefix >= 128)
+        return address;
+    IpAddress network = address;
+    for (unsigned bit = m_ipv6Prefix; bit < 128; ++bit)
+        network.bytes[bit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (bit % 8)));
+    return network;
+}
+
 bool AddressLimiter::admits(const IpAddress& address) const
 {
     if (m_limit == 0)
         return true;
     std::lock_guard lock(m_mutex);
-    const auto found = m_open.find(address);
+    const auto found = m_open.find(keyOf(address));
     return found == m_open.end() || found->second < m_limit;
 }
 
@@ -16,7 +26,7 @@ bool AddressLimiter::tryOpen(const IpAddress& address)
     if (m_limit == 0)
         return true;
     std::lock_guard lock(m_mutex);
-    unsigned& open = m_open[address];
+    unsigned& open = m_open[keyOf(address)];
     if (open >= m_limit)
         return false;
     ++open;
@@ -28,7 +38,7 @@ void AddressLimiter::closed(const IpAddress& address)
     if (m_limit == 0)
         return;
     std::lock_guard lock(m_mutex);
-    const auto found = m_open.find(address);
+    const auto found = m_open.find(keyOf(address));
     if (found == m_open.end())
         return;
     // Drop the entry with the last connection, so the map only holds open callers.

@@ -8,11 +8,15 @@
 
 namespace morvale::lookupd {
 
-/// Thread-safe count of open connections per address.
+/// Thread-safe count of open connections per address. IPv6 addresses are counted
+/// per network of a prefix length (a /64 by default), as one subscriber holds a
+/// whole network and may connect from any address in it.
 class AddressLimiter {
 public:
-    /// `limit` 0 admits every connection.
-    explicit AddressLimiter(unsigned limit) : m_limit(limit) {}
+    /// `limit` 0 admits every connection; `ipv6Prefix` from 0 to 128.
+    explicit AddressLimiter(unsigned limit, unsigned ipv6Prefix = 128) : m_limit(limit), m_ipv6Prefix(ipv6Prefix)
+    {
+    }
 
     /// Whether another connection from `address` may be taken (a quick look; the
     /// answer may be stale by the time the connection is counted).
@@ -24,6 +28,9 @@ public:
     void closed(const IpAddress& address);
 
 private:
+    /// What `address` is counted under: itself, or its IPv6 network.
+    IpAddress keyOf(const IpAddress& address) const;
+
     struct Less {
         bool operator()(const IpAddress& a, const IpAddress& b) const
         {
@@ -32,6 +39,7 @@ private:
     };
 
     unsigned m_limit;
+    unsigned m_ipv6Prefix;
     mutable std::mutex m_mutex;
     std::map<IpAddress, unsigned, Less> m_open;
 };

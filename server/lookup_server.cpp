@@ -194,7 +194,7 @@ void writeToStderr(std::string_view line)
 
 struct LookupServer::State {
     State(const ServerSettings& serverSettings, const RegionDatabase* regionDatabase)
-        : settings(serverSettings), database(regionDatabase), limiter(serverSettings.perAddressLimit),
+        : settings(serverSettings), database(regionDatabase), limiter(serverSettings.perAddressLimit, serverSettings.ipv6LimitPrefix),
           watch(std::chrono::seconds(serverSettings.headTimeoutSeconds)),
           log(writeToStderr, ServerLog::Clock::now())
     {
