@@ -79,9 +79,11 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // There is no configuration to reload, and a hang-up that stopped the service
+    // with status 0 would leave it down under Restart=on-failure.
+    std::signal(SIGHUP, SIG_IGN);
 
     LookupServer server;
     const auto port = server.start(options.settings, database ? &*database : nullptr);

@@ -284,9 +284,9 @@ std::string usageText()
     }
     text += "\n"
             "The bound address is printed on standard output once listening; errors go\n"
-            "to standard error. No access log is written. Exit status: 0 after SIGINT or\n"
-            "SIGTERM, 1 when the address cannot be used, 2 for a bad option or an\n"
-            "unreadable database.\n";
+            "to standard error. No access log is written. SIGHUP is ignored. Exit status:\n"
+            "0 after SIGINT or SIGTERM, 1 when the address cannot be used, 2 for a bad\n"
+            "option, an unreadable database or a missing code page 936 conversion.\n";
     return text;
 }
 

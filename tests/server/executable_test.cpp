@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,9 +37,15 @@ constexpr int kWaitSeconds = 20;
 // A started morvale-lookupd with its standard output and error on two channels.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& arguments)
+    /// `descriptorLimit`: the program's RLIMIT_NOFILE, soft and hard; 0 leaves it.
+    explicit Program(const std::vector<std::string>& arguments, rlim_t descriptorLimit = 0)
         : m_child(
-              [arguments] {
+              [arguments, descriptorLimit] {
+                  if (descriptorLimit != 0) {
+                      const rlimit limit{descriptorLimit, descriptorLimit};
+                      ::setrlimit(RLIMIT_NOFILE, &limit);
+                  }
+                  testing::sendToParent(kPid, std::to_string(::getpid()) + "\n");
                   ::dup2(testing::channelDescriptor(kOut), STDOUT_FILENO);
                   ::dup2(testing::channelDescriptor(kErr), STDERR_FILENO);
                   std::vector<char*> argv;
@@ -79,8 +87,24 @@ public:
     /// Asks the program to stop, as systemd does.
     void terminate() { m_child.terminate(); }
 
+    /// Sends `signal` to the program.
+    void signal(int signal)
+    {
+        m_child.readUntil(kPid, "\n", kWait);
+        ::kill(static_cast<pid_t>(std::stol(m_child.received(kPid))), signal);
+    }
+
+    /// The port of the "listening on ADDRESS:PORT" line, or 0 when none came.
+    std::uint16_t listeningPort()
+    {
+        const std::string line = firstLine();
+        if (line.rfind("morvale-lookupd: listening on ", 0) != 0)
+            return 0;
+        return static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
+    }
+
 private:
-    enum Channel : int { kOut, kErr, kChannels };
+    enum Channel : int { kOut, kErr, kPid, kChannels };
     /// The status of a child that could not start the program, as a shell gives it.
     static constexpr int kNotExecuted = 127;
     static constexpr std::chrono::milliseconds kWait{kWaitSeconds * 1000};
@@ -152,6 +176,20 @@ TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
     // Nothing about the request was logged.
     EXPECT_EQ(program.drain(true).find("1.2.3.9"), std::string::npos);
     std::filesystem::remove(path);
+}
+
+TEST(Program, KeepsServingThroughSighup)
+{
+    // A hang-up is no request to stop: it ended the service with status 0, which
+    // systemd's Restart=on-failure took for a wanted stop and left it down.
+    Program program({"--listen", "127.0.0.1:0"});
+    const std::uint16_t port = program.listeningPort();
+    ASSERT_NE(port, 0);
+    program.signal(SIGHUP);
+    program.signal(SIGHUP);
+    EXPECT_EQ(statusOf(sendAndRead(port, "GET / HTTP/1.0\r\n\r\n")), 200);
+    program.terminate();
+    EXPECT_EQ(program.wait(), 0);
 }
 
 TEST(Program, CountsConnectionsThatEndEarlyInsteadOfALineEach)
