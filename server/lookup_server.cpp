@@ -486,8 +486,7 @@ void LookupServer::State::prepareRefusals()
 
 bool LookupServer::State::startDaemon(const sockaddr_storage& address, bool isV6)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = settings.threads == 0 ? cores : settings.threads;
+    const unsigned threads = workerThreads(settings);
     const unsigned connectionLimit = std::max(settings.connectionLimit, threads);
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
     if (isV6)
@@ -540,6 +539,12 @@ LookupServer::State::~State()
         if (response != nullptr)
             MHD_destroy_response(response);
     }
+}
+
+unsigned workerThreads(const ServerSettings& settings)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return settings.threads == 0 ? cores : settings.threads;
 }
 
 LookupServer::LookupServer() = default;

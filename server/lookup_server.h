@@ -10,6 +10,9 @@
 
 namespace morvale::lookupd {
 
+/// The worker threads a server with `settings` runs.
+unsigned workerThreads(const ServerSettings& settings);
+
 /// One running HTTP server (libmicrohttpd, epoll, a thread pool). Requests are
 /// answered from the pool's threads until stop() or destruction.
 class LookupServer {

@@ -18,24 +18,36 @@ namespace {
 // Exit statuses: a usage or data problem the operator must fix, or a start failure.
 constexpr int kExitBadInput = 2;
 constexpr int kExitCannotServe = 1;
-// Descriptors kept for the listening socket, epoll sets and the database file.
+// Descriptors kept for the listening socket, standard streams, the database file
+// and the library's own, and for each worker thread (its epoll set and wake-up).
 constexpr rlim_t kSpareDescriptors = 64;
+constexpr rlim_t kDescriptorsPerThread = 2;
 
 // Connections need descriptors; take what the hard limit allows and fit the
-// connection limit under it so the library never runs out mid-accept.
-void fitDescriptorLimit(ServerSettings& settings)
+// connection limit under it with the threads' share kept aside, so that accept
+// never fails for want of one (the library then retries it in a busy loop).
+// Fails when the limit leaves less than a connection per thread.
+Outcome<bool> fitDescriptorLimit(ServerSettings& settings)
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
+        return true;
     if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
         getrlimit(RLIMIT_NOFILE, &limit);
     }
-    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > kSpareDescriptors &&
-        settings.connectionLimit > limit.rlim_cur - kSpareDescriptors)
-        settings.connectionLimit = static_cast<unsigned>(limit.rlim_cur - kSpareDescriptors);
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const rlim_t threads = workerThreads(settings);
+    const rlim_t reserved = kSpareDescriptors + kDescriptorsPerThread * threads;
+    if (limit.rlim_cur < reserved + threads)
+        return Failure{"the descriptor limit (" + std::to_string(limit.rlim_cur) + ") leaves no room for " +
+                       "connections beside " + std::to_string(threads) + " threads; raise it to " +
+                       std::to_string(reserved + threads) + " or more, or run fewer --threads"};
+    if (settings.connectionLimit > limit.rlim_cur - reserved)
+        settings.connectionLimit = static_cast<unsigned>(limit.rlim_cur - reserved);
+    return true;
 }
 
 } // namespace
@@ -71,7 +83,10 @@ int main(int argc, char** argv)
         }
         database = std::move(*loaded);
     }
-    fitDescriptorLimit(options.settings);
+    if (const auto fitted = fitDescriptorLimit(options.settings); !fitted) {
+        std::fprintf(stderr, "morvale-lookupd: %s\n", fitted.reason().c_str());
+        return kExitBadInput;
+    }
 
     // Block the stop signals before the server's threads start, so that they
     // inherit the mask and only sigwait below sees the signals.

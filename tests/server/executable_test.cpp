@@ -20,6 +20,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvale::lookupd {
@@ -190,6 +191,54 @@ TEST(Program, KeepsServingThroughSighup)
     EXPECT_EQ(statusOf(sendAndRead(port, "GET / HTTP/1.0\r\n\r\n")), 200);
     program.terminate();
     EXPECT_EQ(program.wait(), 0);
+}
+
+TEST(Program, KeepsDescriptorsForItsThreadsUnderALowLimit)
+{
+    // 64 threads take about a descriptor each. With only a fixed reserve, the
+    // connection limit lay above what was left: accept failed for want of a
+    // descriptor, and the HTTP library retried it in a busy loop.
+    constexpr rlim_t kLimit = 256;
+    constexpr int kHeld = 220; // beyond what the threads leave, within the old limit
+    Program program({"--listen", "127.0.0.1:0", "--threads", "64", "--max-per-address", "0"}, kLimit);
+    const std::uint16_t port = program.listeningPort();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < kHeld; ++i) {
+        const std::string source = "127.0.2." + std::to_string(1 + i % 50);
+        held.push_back(std::make_unique<RawConnection>(port, source.c_str()));
+    }
+    // The service takes them on its own threads, up to its connection limit.
+    ::usleep(500 * 1000);
+    held.clear();
+    bool answered = false;
+    for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
+        answered = statusOf(sendAndRead(port, "GET / HTTP/1.0\r\n\r\n")) == 200;
+        if (!answered)
+            ::usleep(50 * 1000);
+    }
+    EXPECT_TRUE(answered);
+    program.terminate();
+    EXPECT_EQ(program.wait(), 0);
+    const std::string err = program.drain(true);
+    EXPECT_EQ(err.find("Too many open files"), std::string::npos) << err;
+    EXPECT_EQ(err.find("resource limit"), std::string::npos) << err;
+}
+
+TEST(Program, RefusesToStartWhenTheDescriptorLimitLeavesNoRoomForConnections)
+{
+    // 64 threads and their reserve need 256 descriptors with a connection each.
+    for (const auto& [limit, status] : {std::pair<rlim_t, int>{255, 2}, {256, 0}}) {
+        Program program({"--listen", "127.0.0.1:0", "--threads", "64"}, limit);
+        if (status == 0) {
+            EXPECT_NE(program.listeningPort(), 0) << "limit " << limit;
+            program.terminate();
+        }
+        EXPECT_EQ(program.wait(), status) << "limit " << limit;
+        if (status == 2) {
+            EXPECT_NE(program.drain(true).find("descriptor limit (255)"), std::string::npos);
+        }
+    }
 }
 
 TEST(Program, CountsConnectionsThatEndEarlyInsteadOfALineEach)
