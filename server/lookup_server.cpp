@@ -13,6 +13,8 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -44,6 +46,12 @@ constexpr unsigned kListenBacklog = 1024;
 // and a connection closed under its feet looks to it like a failed instance.
 // Larger bodies are refused at once and their connection closed.
 constexpr std::uint64_t kMaxDiscardedBodyBytes = 64 * 1024;
+// Each connection's socket buffers, as set (the kernel doubles them for its
+// bookkeeping). A page is under 1 KiB, so a few dozen fit; a caller that pipelines
+// thousands of requests and reads nothing gets answers only as fast as it reads
+// them, and can pin no more than these buffers' worth of kernel memory. The
+// default buffers grow to megabytes.
+constexpr int kSocketBufferBytes = 16 * 1024;
 // How often overdue request heads are looked for: a head deadline is kept to
 // within this much.
 constexpr std::chrono::milliseconds kSweepInterval{250};
@@ -54,6 +62,7 @@ constexpr const char* kProgramPrefix = "morvale-lookupd: ";
 // One open connection (the library's socket context).
 struct Connection {
     ConnectionWatch::Entry watch;
+    int socket = -1;
     // The caller address the per-address limiter counted this connection under.
     std::optional<IpAddress> countedPeer;
     // Bytes of a refused request's body read so far.
@@ -181,6 +190,23 @@ bool toSockaddr(const std::string& address, std::uint16_t port, sockaddr_storage
         return true;
     }
     return false;
+}
+
+// Whether bytes written to `socket` are still waiting to be sent at all: the
+// caller is not reading its answers.
+bool hasUnsentBytes(int socket)
+{
+    int unsent = 0;
+    return ::ioctl(socket, SIOCOUTQNSD, &unsent) == 0 && unsent > 0;
+}
+
+// Makes the coming close of `socket` abortive: the kernel frees it at once
+// instead of keeping it, with the unsent answers, until a caller who will never
+// read them gives up.
+void closeAbortively(int socket)
+{
+    const linger abortive{1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
 }
 
 void writeToStderr(std::string_view line)
@@ -417,6 +443,7 @@ void LookupServer::State::connectionStarted(MHD_Connection* connection, void** s
     const auto* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
     if (socket == nullptr)
         return;
+    record->socket = socket->connect_fd;
     // The count is taken here, under the limiter's lock, so that threads accepting
     // at once cannot together pass the limit. A connection over the limit is shut
     // down at once; the library then closes it.
@@ -424,6 +451,7 @@ void LookupServer::State::connectionStarted(MHD_Connection* connection, void** s
     if (peer && !settings.trustedProxies.trusts(*peer)) {
         if (!limiter.tryOpen(*peer)) {
             log.count(ConnectionEnd::PerAddressLimit);
+            closeAbortively(socket->connect_fd);
             ::shutdown(socket->connect_fd, SHUT_RDWR);
             return;
         }
@@ -438,6 +466,11 @@ void LookupServer::State::connectionClosed(void** socketContext)
     if (record == nullptr)
         return;
     watch.closed(record->watch);
+    // The library closes the socket after this. Answers still unsent then (a
+    // deadline or idle close of a caller that does not read) would keep the
+    // socket and its buffers alive long after the service let go of it.
+    if (record->socket >= 0 && hasUnsentBytes(record->socket))
+        closeAbortively(record->socket);
     if (record->countedPeer)
         limiter.closed(*record->countedPeer);
     delete record;
@@ -514,7 +547,15 @@ bool LookupServer::State::startDaemon(const sockaddr_storage& address, bool isV6
     options.push_back(MHD_OptionItem{MHD_OPTION_END, 0, nullptr});
     daemon = MHD_start_daemon(flags, settings.port, onAccept, this, onRequest, this, MHD_OPTION_ARRAY,
                               options.data(), MHD_OPTION_END);
-    return daemon != nullptr;
+    if (daemon == nullptr)
+        return false;
+    // Accepted sockets inherit the listening socket's buffer sizes, before their
+    // first byte moves.
+    if (const auto* listening = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD)) {
+        for (const int option : {SO_SNDBUF, SO_RCVBUF})
+            ::setsockopt(listening->listen_fd, SOL_SOCKET, option, &kSocketBufferBytes, sizeof kSocketBufferBytes);
+    }
+    return true;
 }
 
 void LookupServer::State::startSweeper()

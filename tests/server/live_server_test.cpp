@@ -10,8 +10,16 @@
 
 #include <ostream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -415,6 +423,108 @@ INSTANTIATE_TEST_SUITE_P(
                     "X-Real-IP: 8.8.8.8\r\nx-real-ip: 6.6.6.6\r\nX-Forwarded-For: 1.2.3.4\r\n", "127.0.0.1",
                     "本机地址"}),
     testing::RowName());
+
+// One socket of the server's side as the kernel accounts for it.
+struct KernelSocket {
+    bool listening = false;
+    // Receive and send queues' memory and the memory set aside for them.
+    long pinnedBytes = 0;
+};
+
+// The sockets whose local port is `port`, read with ss from the kernel's socket
+// diagnostics (iproute2).
+std::vector<KernelSocket> socketsOnPort(std::uint16_t port)
+{
+    const std::string command = "ss -tmnH state all '( sport = :" + std::to_string(port) + " )'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::vector<KernelSocket> sockets;
+    if (!pipe)
+        return sockets;
+    std::string all;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get()))
+        all.append(buffer, got);
+    // Each socket is a line of its own, then its "skmem:(r..,rb..,t..,tb..,f..,w..,...)".
+    for (auto at = all.find("skmem:("); at != std::string::npos; at = all.find("skmem:(", at + 1)) {
+        KernelSocket socket;
+        const auto lineStart = all.rfind('\n', all.rfind('\n', at) - 1);
+        socket.listening = all.compare(lineStart == std::string::npos ? 0 : lineStart + 1, 6, "LISTEN") == 0;
+        const std::string fields = all.substr(at + 7, all.find(')', at) - at - 7);
+        for (const char* name : {"r", "t", "f", "w"}) {
+            const auto field = ("," + fields).find("," + std::string(name));
+            if (field != std::string::npos)
+                socket.pinnedBytes += std::atol(fields.c_str() + field + std::strlen(name));
+        }
+        sockets.push_back(socket);
+    }
+    return sockets;
+}
+
+TEST_F(LiveServer, BoundsTheKernelMemoryOfCallersThatPipelineAndNeverRead)
+{
+    // Each connection sends thousands of pipelined requests and reads nothing.
+    // The answers used to pile up in growing send buffers (about 590 KB a
+    // connection), and after the idle close the sockets lived on as orphans
+    // holding them. Now each connection's buffers are small and the close of a
+    // connection with answers still unsent is abortive.
+    constexpr int kConnections = 20;
+    constexpr int kRequests = 2000;
+    // Four times each buffer as set (16 KiB, doubled by the kernel): receive and
+    // send queues with the kernel's own bookkeeping on top.
+    constexpr long kPinnedBytesBound = 128 * 1024;
+    ServerSettings settings;
+    settings.timeoutSeconds = 2;
+    start(settings);
+
+    std::string requests;
+    for (int i = 0; i < kRequests; ++i)
+        requests += "GET /ip2city.asp HTTP/1.1\r\nHost: lookup\r\n\r\n";
+    std::vector<int> callers;
+    for (int i = 0; i < kConnections; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(m_port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+        // As much as the kernel takes without waiting; the rest never comes.
+        ::send(fd, requests.data(), requests.size(), MSG_DONTWAIT);
+        callers.push_back(fd);
+    }
+
+    // The most any one connection pins, once the answers have stopped moving.
+    long most = 0;
+    long lastTotal = -1;
+    for (int poll = 0; poll < 50; ++poll) {
+        ::usleep(100 * 1000);
+        long total = 0;
+        for (const auto& socket : socketsOnPort(m_port)) {
+            if (!socket.listening) {
+                total += socket.pinnedBytes;
+                most = std::max(most, socket.pinnedBytes);
+            }
+        }
+        if (total == lastTotal && total > 0)
+            break;
+        lastTotal = total;
+    }
+    EXPECT_GT(most, 0) << "ss showed no connection";
+    EXPECT_LE(most, kPinnedBytesBound);
+
+    // The idle time-out closes them, and the kernel lets go of them at once.
+    std::size_t left = 0;
+    for (int poll = 0; poll < 100; ++poll) {
+        ::usleep(100 * 1000);
+        const auto sockets = socketsOnPort(m_port);
+        left = std::count_if(sockets.begin(), sockets.end(), [](const KernelSocket& s) { return !s.listening; });
+        if (left == 0)
+            break;
+    }
+    EXPECT_EQ(left, 0u) << "server sockets still held after the close";
+    for (const int fd : callers)
+        ::close(fd);
+    expectStillServing();
+}
 
 TEST_F(LiveServer, StopsAndFreesItsPort)
 {
