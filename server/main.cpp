@@ -2,6 +2,7 @@
 
 #include "lookup_server.h"
 #include "options.h"
+#include "pages.h"
 #include "region_database.h"
 
 #include <csignal>
@@ -71,6 +72,13 @@ int main(int argc, char** argv)
         return 0;
     case Options::Action::Serve:
         break;
+    }
+
+    if (!canWriteCodePage936()) {
+        std::fprintf(stderr, "morvale-lookupd: cannot write code page 936 (GBK), which every page is in: the "
+                             "C library's conversion modules are missing (gconv-modules and GBK.so in the "
+                             "gconv folder, e.g. /usr/lib/x86_64-linux-gnu/gconv)\n");
+        return kExitBadInput;
     }
 
     std::optional<RegionDatabase> database;

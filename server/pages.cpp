@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include "lookup/lookup_page.h"
+#include "text/cp936.h"
 
 namespace morvale::lookupd {
 
@@ -31,6 +32,12 @@ std::string_view pathOf(const LookupPage& page)
 }
 
 } // namespace
+
+bool canWriteCodePage936()
+{
+    // "本机地址", the place of a loopback caller, as code page 936 writes it.
+    return utf8ToCp936("本机地址").view() == "\xb1\xbe\xbb\xfa\xb5\xd8\xd6\xb7";
+}
 
 std::optional<Page> pageForPath(std::string_view path)
 {

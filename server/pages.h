@@ -17,6 +17,11 @@ enum class Page {
     LocationBackup,         ///< "/ip/index.asp"
 };
 
+/// Whether this process can write code page 936, which every page is written in.
+/// The C library converts through modules it loads at run time; where they are
+/// missing (a minimal container image), every conversion gives nothing.
+bool canWriteCodePage936();
+
 /// The page served at `path` (the request path without its query), or nullopt.
 std::optional<Page> pageForPath(std::string_view path);
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,14 +41,13 @@ constexpr int kWaitSeconds = 20;
 // A started morvale-lookupd with its standard output and error on two channels.
 class Program {
 public:
-    /// `descriptorLimit`: the program's RLIMIT_NOFILE, soft and hard; 0 leaves it.
-    explicit Program(const std::vector<std::string>& arguments, rlim_t descriptorLimit = 0)
+    /// `inChild` runs in the child before the program starts; false from it
+    /// ends the child with kNotExecuted.
+    explicit Program(const std::vector<std::string>& arguments, std::function<bool()> inChild = {})
         : m_child(
-              [arguments, descriptorLimit] {
-                  if (descriptorLimit != 0) {
-                      const rlimit limit{descriptorLimit, descriptorLimit};
-                      ::setrlimit(RLIMIT_NOFILE, &limit);
-                  }
+              [arguments, inChild] {
+                  if (inChild && !inChild())
+                      return kNotExecuted;
                   testing::sendToParent(kPid, std::to_string(::getpid()) + "\n");
                   ::dup2(testing::channelDescriptor(kOut), STDOUT_FILENO);
                   ::dup2(testing::channelDescriptor(kErr), STDERR_FILENO);
@@ -113,6 +115,26 @@ private:
     testing::ChildProcess m_child;
 };
 
+// Sets the program's descriptor limit, soft and hard.
+std::function<bool()> descriptorLimit(rlim_t descriptors)
+{
+    return [descriptors] {
+        const rlimit limit{descriptors, descriptors};
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    };
+}
+
+// The C library's code page conversion modules, as a minimal image lacks them.
+constexpr const char* kConversionModules = "/usr/lib/x86_64-linux-gnu/gconv";
+
+// Hides the conversion modules from the program behind an empty folder, in a
+// mount namespace of its own.
+bool hideConversionModules()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", kConversionModules, "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
+}
+
 struct ExitCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -179,6 +201,19 @@ TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
     std::filesystem::remove(path);
 }
 
+TEST(Program, EndsWhenItCannotWriteCodePage936)
+{
+    // Without the modules the program listened, and answered every page with an
+    // empty 404, as the pages and their paths are all code page 936.
+    ASSERT_TRUE(std::filesystem::exists(std::string(kConversionModules) + "/GBK.so"));
+    Program program({"--listen", "127.0.0.1:0"}, hideConversionModules);
+    EXPECT_EQ(program.wait(), 2);
+    const std::string err = program.drain(true);
+    EXPECT_NE(err.find("cannot write code page 936"), std::string::npos) << err;
+    EXPECT_NE(err.find("conversion modules are missing"), std::string::npos) << err;
+    EXPECT_EQ(program.drain(false), "");
+}
+
 TEST(Program, KeepsServingThroughSighup)
 {
     // A hang-up is no request to stop: it ended the service with status 0, which
@@ -200,7 +235,8 @@ TEST(Program, KeepsDescriptorsForItsThreadsUnderALowLimit)
     // descriptor, and the HTTP library retried it in a busy loop.
     constexpr rlim_t kLimit = 256;
     constexpr int kHeld = 220; // beyond what the threads leave, within the old limit
-    Program program({"--listen", "127.0.0.1:0", "--threads", "64", "--max-per-address", "0"}, kLimit);
+    Program program({"--listen", "127.0.0.1:0", "--threads", "64", "--max-per-address", "0"},
+                    descriptorLimit(kLimit));
     const std::uint16_t port = program.listeningPort();
     ASSERT_NE(port, 0);
     std::vector<std::unique_ptr<RawConnection>> held;
@@ -229,7 +265,7 @@ TEST(Program, RefusesToStartWhenTheDescriptorLimitLeavesNoRoomForConnections)
 {
     // 64 threads and their reserve need 256 descriptors with a connection each.
     for (const auto& [limit, status] : {std::pair<rlim_t, int>{255, 2}, {256, 0}}) {
-        Program program({"--listen", "127.0.0.1:0", "--threads", "64"}, limit);
+        Program program({"--listen", "127.0.0.1:0", "--threads", "64"}, descriptorLimit(limit));
         if (status == 0) {
             EXPECT_NE(program.listeningPort(), 0) << "limit " << limit;
             program.terminate();
