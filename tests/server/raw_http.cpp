@@ -1,15 +1,9 @@
 #include "raw_http.h"
 
+#include "support/socket_calls.h"
 #include "text/ascii.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 
 namespace morvale::testing {
 
@@ -18,77 +12,56 @@ namespace {
 // Receive buffer for one read.
 constexpr std::size_t kChunk = 16 * 1024;
 
-// Waits until `fd` is readable; false after `wait`.
-bool waitReadable(int fd, std::chrono::milliseconds wait)
+int milliseconds(int seconds)
 {
-    pollfd entry{fd, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&entry, 1, static_cast<int>(wait.count()));
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
-
-bool waitReadable(int fd, int waitSeconds)
-{
-    return waitReadable(fd, std::chrono::milliseconds(waitSeconds * 1000));
+    return seconds * 1000;
 }
 
 } // namespace
 
-RawConnection::RawConnection(std::uint16_t port, const char* source)
-{
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_fd < 0)
-        return;
-    if (source != nullptr) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        inet_pton(AF_INET, source, &local.sin_addr);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
-    }
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(port);
-    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-}
+RawConnection::RawConnection(std::uint16_t port, const char* source) : m_socket(connectLoopback(port, source)) {}
 
 RawConnection::~RawConnection()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    closeSocket(m_socket);
 }
 
 bool RawConnection::send(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t sent = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
+        const long sent = sendSome(m_socket, bytes.data(), bytes.size());
+        if (sent < 0)
+            return false;
+        if (sent == 0 && waitFor(m_socket, true, kNoSocket) != WaitResult::Ready)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
 }
 
+// Reads what arrives; false at the peer's end or a failure. Waits at most
+// `waitMs` for something to arrive.
+bool RawConnection::receive(std::string& received, int waitMs)
+{
+    char buffer[kChunk];
+    long got = receiveSome(m_socket, buffer, sizeof buffer);
+    if (got == -2) {
+        if (waitFor(m_socket, false, kNoSocket, waitMs) != WaitResult::Ready)
+            return false;
+        got = receiveSome(m_socket, buffer, sizeof buffer);
+    }
+    if (got <= 0) {
+        m_ended = m_ended || got == 0 || got == -1;
+        return false;
+    }
+    received.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
 std::string RawConnection::readUntil(int waitSeconds, bool (*complete)(const std::string&))
 {
     std::string received;
-    char buffer[kChunk];
-    while (waitReadable(m_fd, waitSeconds)) {
-        const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        received.append(buffer, static_cast<std::size_t>(got));
+    while (receive(received, milliseconds(waitSeconds))) {
         if (complete != nullptr && complete(received))
             break;
     }
@@ -110,18 +83,15 @@ std::string RawConnection::readResponse(int waitSeconds)
 
 bool RawConnection::closedWithin(int waitSeconds)
 {
-    return closedWithin(std::chrono::milliseconds(waitSeconds * 1000));
+    return closedWithin(std::chrono::milliseconds(milliseconds(waitSeconds)));
 }
 
 bool RawConnection::closedWithin(std::chrono::milliseconds wait)
 {
-    char buffer[kChunk];
-    while (waitReadable(m_fd, wait)) {
-        const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            return true;
-    }
-    return false;
+    std::string skipped;
+    while (receive(skipped, static_cast<int>(wait.count())))
+        skipped.clear();
+    return m_ended;
 }
 
 std::string sendAndRead(std::uint16_t port, std::string_view request, const char* source)

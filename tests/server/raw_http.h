@@ -1,6 +1,6 @@
 #pragma once
 // Plain-socket HTTP exchanges with a server on loopback, for tests that send what a
-// proper client never would.
+// proper client never would. The sockets are the test kit's (support/socket_calls.h).
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +18,7 @@ public:
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
 
-    bool connected() const { return m_fd >= 0; }
+    bool connected() const { return m_socket != -1; }
     /// Sends all of `bytes`; false when the peer has gone.
     bool send(std::string_view bytes);
     /// Reads until the peer closes or `waitSeconds` pass without data.
@@ -34,7 +34,11 @@ public:
 private:
     /// Reads until the peer closes, nothing arrives for waitSeconds, or complete() says so.
     std::string readUntil(int waitSeconds, bool (*complete)(const std::string&));
-    int m_fd = -1;
+    bool receive(std::string& received, int waitMs);
+    // The loopback socket (see support/socket_calls.h), or -1.
+    std::intptr_t m_socket = -1;
+    // The peer has closed, or the connection failed.
+    bool m_ended = false;
 };
 
 /// Sends `request` on a fresh connection and reads until the server closes.

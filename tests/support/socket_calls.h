@@ -47,9 +47,11 @@ std::string peerAddress(Socket socket);
 /// kNoSocket when none could be taken.
 Socket acceptConnection(Socket listener);
 
-/// A client socket connected to 127.0.0.1:`port`; kNoSocket when the connection
-/// is not made. It blocks until connected, then is non-blocking like the others.
-Socket connectLoopback(std::uint16_t port);
+/// A client socket connected to 127.0.0.1:`port`, from the loopback address
+/// `source` when one is given (any 127.x.y.z on Linux); kNoSocket when the
+/// connection is not made. It blocks until connected, then is non-blocking like
+/// the others.
+Socket connectLoopback(std::uint16_t port, const char* source = nullptr);
 
 /// Two connected sockets: a byte written to the second makes the first readable.
 /// Throws std::runtime_error when they cannot be made.

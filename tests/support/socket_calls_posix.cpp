@@ -66,14 +66,18 @@ Socket acceptConnection(Socket listener)
     return fd < 0 ? kNoSocket : fd;
 }
 
-Socket connectLoopback(std::uint16_t port)
+Socket connectLoopback(std::uint16_t port, const char* source)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    const bool bound = source == nullptr || (::inet_pton(AF_INET, source, &local.sin_addr) == 1 &&
+                                             ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (fd < 0 || !bound || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
         if (fd >= 0)
             ::close(fd);

@@ -95,13 +95,22 @@ Socket acceptConnection(Socket listener)
     return ours(socket);
 }
 
-Socket connectLoopback(std::uint16_t port)
+Socket connectLoopback(std::uint16_t port, const char* source)
 {
     startSocketLayer();
     const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (socket == INVALID_SOCKET)
         return kNoSocket;
     keepFromChildren(socket);
+    if (source != nullptr) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = ::inet_addr(source);
+        if (::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            ::closesocket(socket);
+            return kNoSocket;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
