@@ -97,6 +97,12 @@ std::string formatIpAddress(const IpAddress& address)
     return buffer;
 }
 
+std::string formatHostPort(std::string_view host, std::uint16_t port)
+{
+    const bool v6 = host.find(':') != std::string_view::npos;
+    return (v6 ? "[" + std::string(host) + "]" : std::string(host)) + ":" + std::to_string(port);
+}
+
 bool AddressRange::contains(const IpAddress& address) const
 {
     if (address.isV6 != network.isV6)

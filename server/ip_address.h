@@ -34,6 +34,10 @@ std::optional<IpAddress> addressOfSockaddr(const sockaddr* address);
 /// The usual text form: dotted quad, or RFC 5952 compressed IPv6.
 std::string formatIpAddress(const IpAddress& address);
 
+/// "HOST:PORT" for a numeric host, with an IPv6 host in brackets ("[::1]:8600"),
+/// as --listen takes it and the program names where it listens.
+std::string formatHostPort(std::string_view host, std::uint16_t port);
+
 /// An address range: a network address and a prefix length.
 struct AddressRange {
     IpAddress network;

@@ -114,10 +114,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "morvale-lookupd: %s\n", port.reason().c_str());
         return kExitCannotServe;
     }
-    const std::string& host = options.settings.listenAddress;
-    const bool bracket = host.find(':') != std::string::npos;
-    std::printf("morvale-lookupd: listening on %s%s%s:%u\n", bracket ? "[" : "", host.c_str(),
-                bracket ? "]" : "", static_cast<unsigned>(*port));
+    std::printf("morvale-lookupd: listening on %s\n", formatHostPort(options.settings.listenAddress, *port).c_str());
     std::fflush(stdout);
 
     int received = 0;

@@ -97,9 +97,7 @@ bool readListen(const std::string& text, ServerSettings& settings)
 std::string defaultListen()
 {
     const ServerSettings defaults;
-    const bool v6 = defaults.listenAddress.find(':') != std::string::npos;
-    return (v6 ? "[" + defaults.listenAddress + "]" : defaults.listenAddress) + ":" +
-           std::to_string(defaults.port);
+    return formatHostPort(defaults.listenAddress, defaults.port);
 }
 
 bool readDatabase(const std::string& text, ServerSettings& settings)

@@ -126,5 +126,13 @@ TEST(ParseAddressRange, RejectsMalformedRanges)
         EXPECT_FALSE(parseAddressRange(text)) << text;
 }
 
+TEST(FormatHostPort, BracketsIpv6Only)
+{
+    EXPECT_EQ(formatHostPort("127.0.0.1", 8600), "127.0.0.1:8600");
+    EXPECT_EQ(formatHostPort("::1", 8600), "[::1]:8600");
+    EXPECT_EQ(formatHostPort("::ffff:127.0.0.1", 0), "[::ffff:127.0.0.1]:0");
+    EXPECT_EQ(formatHostPort("0.0.0.0", 65535), "0.0.0.0:65535");
+}
+
 } // namespace
 } // namespace morvale::lookupd
