@@ -50,27 +50,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A loopback port nothing answers on.
-free_port() {
-  local port=$((20000 + RANDOM % 20000))
-  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
-  echo "$port"
-}
+source "$top/scripts/lookupd-kit.sh"
 
 # start_lookupd NAME ARGS... : starts an instance on a free port and sets
 # started_port. Its standard error is kept for the report.
 start_lookupd() {
   local name=$1; shift
-  local args=(--listen 127.0.0.1:0 "$@")
+  local args=("$@")
   [ -f "$database" ] && args+=(--ip2region "$database")
-  "$lookupd" "${args[@]}" >"$work/$name.out" 2>"$work/$name.err" &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q listening "$work/$name.out" 2>/dev/null && break
-    sleep 0.05
-  done
-  started_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/$name.out")
-  [ -n "$started_port" ] || { echo "lookupd_attack: $name did not start: $(cat "$work/$name.err")" >&2; exit 1; }
+  lookupd_start "$work/$name.err" "$lookupd" "${args[@]}" ||
+    { echo "lookupd_attack: $name did not start: $(cat "$work/$name.err")" >&2; exit 1; }
+  pids+=("$lookupd_pid")
+  started_port=$lookupd_port
 }
 
 stop_all() {
@@ -84,26 +75,8 @@ stop_all() {
 start_nginx() {
   local port
   port=$(free_port)
-  mkdir -p "$work/nginx"
-  sed -e "s/127\.0\.0\.1:8601/127.0.0.1:$1/" -e "s/127\.0\.0\.1:8602/127.0.0.1:$2/" \
-      -e "s/127\.0\.0\.1:8603/127.0.0.1:$3/" -e "s/127\.0\.0\.1:8604/127.0.0.1:$4/" \
-      -e "s/listen 80;/listen 127.0.0.1:$port;/" -e '/listen \[::\]:80;/d' \
-      "$top/server/deploy/nginx-lookupd-scaled.conf" >"$work/nginx/lookupd.conf"
-  cat >"$work/nginx/nginx.conf" <<CONF
-daemon off;
-worker_processes auto;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log error;
-events { worker_connections 8192; }
-http {
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  include $work/nginx/lookupd.conf;
-}
-CONF
+  nginx_example_config "$top/server/deploy/nginx-lookupd-scaled.conf" "$work/nginx" "$port" \
+    "127.0.0.1:$1" "127.0.0.1:$2" "127.0.0.1:$3" "127.0.0.1:$4" || exit 1
   nginx -e "$work/nginx/error.log" -p "$work/nginx" -c "$work/nginx/nginx.conf" &
   pids+=($!)
   for _ in $(seq 100); do
@@ -175,7 +148,7 @@ baseline() {
 # What the instances wrote to standard error (their summaries), after the table.
 report_lookupd() {
   for err in "$work"/*.err; do
-    [ -s "$err" ] && sed "s|^|$(basename "$err" .err): |" "$err" >>"$work/report.txt"
+    grep -v ': listening on ' "$err" | sed "s|^|$(basename "$err" .err): |" >>"$work/report.txt" || true
   done
   rm -f "$work"/*.err
 }

@@ -33,16 +33,11 @@ cleanup() {
 trap cleanup EXIT
 
 # lookupd on a free loopback port; the database too when setup has fetched it.
-args=(--listen 127.0.0.1:0)
+source "$top/scripts/lookupd-kit.sh"
+args=()
 [ -f "$database" ] && args+=(--ip2region "$database")
-"$lookupd" "${args[@]}" >"$work/lookupd.out" 2>"$work/lookupd.err" &
-lookupd_pid=$!
-for _ in $(seq 50); do
-  grep -q listening "$work/lookupd.out" 2>/dev/null && break
-  sleep 0.1
-done
-lookupd_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/lookupd.out")
-[ -n "$lookupd_port" ] || { echo "lookupd_load: lookupd did not start: $(cat "$work/lookupd.err")" >&2; exit 1; }
+lookupd_start "$work/lookupd.log" "$lookupd" "${args[@]}" ||
+  { echo "lookupd_load: lookupd did not start: $(cat "$work/lookupd.log")" >&2; exit 1; }
 
 # A static file exactly as long as lookupd's page.
 mkdir -p "$work/html" "$work/logs"

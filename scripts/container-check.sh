@@ -137,7 +137,8 @@ done
 say "replicas at ${replicas[*]}"
 nginx_port=$(free_port)
 NGINX_LOCATION_EXTRA='        add_header X-Check-Upstream $upstream_addr always;' \
-    nginx_scaled_config "$work/nginx" "$nginx_port" "${replicas[@]/%/:8600}"
+    nginx_example_config server/deploy/nginx-lookupd-scaled.conf "$work/nginx" "$nginx_port" \
+    "${replicas[@]/%/:8600}"
 nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" &
 pids+=($!)
 for _ in $(seq 100); do

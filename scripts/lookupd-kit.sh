@@ -1,5 +1,7 @@
-# Shell helpers for the scripts that run morvale-lookupd and nginx on loopback
-# (benchmarks, package and container checks). Source it; it sets no options.
+# Shell helpers for the scripts and tests that run morvale-lookupd and nginx on
+# loopback (benchmarks, package and container checks, the nginx example tests).
+# Source it; it sets no options. Run as a script, it runs one of its functions:
+#   bash scripts/lookupd-kit.sh nginx_example_config EXAMPLE DIR PORT ADDRESS...
 
 # lookupd_start LOG PROGRAM ARGS... : starts PROGRAM (morvale-lookupd) on a free
 # loopback port, with its standard output and error in LOG, and waits until it
@@ -9,6 +11,8 @@ lookupd_start() {
     local log=$1 program=$2
     shift 2
     lookupd_port=''
+    # Made here, as the background start may open it only after the first look.
+    : >"$log"
     "$program" --listen 127.0.0.1:0 "$@" >"$log" 2>&1 &
     lookupd_pid=$!
     for _ in $(seq 100); do
@@ -20,30 +24,38 @@ lookupd_start() {
     return 1
 }
 
-# nginx_scaled_config DIR PORT ADDRESS... : writes DIR/nginx.conf, a whole nginx
-# configuration (run as nginx -p DIR -c DIR/nginx.conf) holding the scaled nginx
-# example as shipped, except that it listens on 127.0.0.1:PORT only and its
-# upstream instances are the ADDRESSes (host:port) in order; the example's
-# instances beyond them are left out. Extra lines for the server's location go
-# in NGINX_LOCATION_EXTRA.
-nginx_scaled_config() {
-    local dir=$1 port=$2
-    shift 2
-    local top
-    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    mkdir -p "$dir"
-    local edits=(-e "s/listen 80;/listen 127.0.0.1:$port;/" -e '/listen \[::\]:80;/d')
-    local n=1
-    for instance in 8601 8602 8603 8604; do
-        if ((n <= $#)); then
-            edits+=(-e "s/server 127\.0\.0\.1:$instance /server ${!n} /")
-        else
-            edits+=(-e "/server 127\.0\.0\.1:$instance /d")
-        fi
-        n=$((n + 1))
+# nginx_example_config EXAMPLE DIR PORT ADDRESS... : writes DIR/nginx.conf, a
+# whole nginx configuration (run as nginx -p DIR -c DIR/nginx.conf) holding the
+# nginx example EXAMPLE (a conf.d file of server/deploy/) as shipped, except that
+# it listens on 127.0.0.1:PORT only and the instances it names (127.0.0.1:86NN,
+# in the order the file names them) are the ADDRESSes (host:port) in order. An
+# upstream's instances beyond the ADDRESSes are left out. Lines to add to the
+# example's location go in NGINX_LOCATION_EXTRA. Fails, saying why, when the
+# example does not have the shape this relies on.
+nginx_example_config() {
+    local example=$1 dir=$2 port=$3
+    shift 3
+    local named
+    mapfile -t named < <(grep -v '^[[:space:]]*#' "$example" | grep -o '127\.0\.0\.1:86[0-9][0-9]' | awk '!seen[$0]++')
+    (($# >= 1 && $# <= ${#named[@]})) || { echo "$example names ${#named[@]} instances, not $#" >&2; return 1; }
+    for line in 'listen 80;' 'listen [::]:80;' 'proxy_pass '; do
+        [ "$(grep -v '^[[:space:]]*#' "$example" | grep -cF "$line")" = 1 ] ||
+            { echo "$example has no single \"$line\"" >&2; return 1; }
     done
-    edits+=(-e "s|^\(        proxy_pass .*\)$|\1\n${NGINX_LOCATION_EXTRA:-}|")
-    sed "${edits[@]}" "$top/server/deploy/nginx-lookupd-scaled.conf" >"$dir/lookupd.conf"
+    local edits=(-e "/^[[:space:]]*#/!s/listen 80;/listen 127.0.0.1:$port;/" -e '/^[[:space:]]*#/!{/listen \[::\]:80;/d}')
+    local i
+    for ((i = 0; i < ${#named[@]}; i++)); do
+        local from=${named[i]//./\\.}
+        if ((i < $#)); then
+            local to=$((i + 1))
+            edits+=(-e "/^[[:space:]]*#/!s/$from\([^0-9]\)/${!to}\1/")
+        else
+            edits+=(-e "/^[[:space:]]*server $from /d")
+        fi
+    done
+    edits+=(-e "s|^\([[:space:]]*proxy_pass .*\)$|\1\n${NGINX_LOCATION_EXTRA:-}|")
+    mkdir -p "$dir"
+    sed "${edits[@]}" "$example" >"$dir/lookupd.conf"
     cat >"$dir/nginx.conf" <<CONF
 daemon off;
 worker_processes auto;
@@ -67,3 +79,7 @@ free_port() {
     while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
     echo "$port"
 }
+
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+    "$@"
+fi

@@ -7,6 +7,7 @@
 # MORVALE_PACKAGE_BUILD=<dir> picks the build folder (default build/package).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$top/scripts/lookupd-kit.sh"
 build=${MORVALE_PACKAGE_BUILD:-$top/build/package}
 packages=(morvale morvale-lookupd)
 # Generous bounds for a loaded 2-core machine; a hang fails the check, never CI.
@@ -291,14 +292,9 @@ lookupd_smoke() {
     [ -f "$top/.cache/ip2region/ip2region.db" ] &&
         database=(--ip2region "$top/.cache/ip2region/ip2region.db")
     # Port 0: the service picks a free one and names it once it listens.
-    /usr/bin/morvale-lookupd --listen 127.0.0.1:0 "${database[@]}" >"$work/lookupd.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 100); do
-        port=$(sed -n 's/^morvale-lookupd: listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/lookupd.log")
-        [ -n "$port" ] && break
-        sleep 0.1
-    done
-    [ -n "$port" ] || { echo "morvale-lookupd did not start"; cat "$work/lookupd.log"; return 1; }
+    lookupd_start "$work/lookupd.log" /usr/bin/morvale-lookupd "${database[@]}" ||
+        { echo "morvale-lookupd did not start"; cat "$work/lookupd.log"; return 1; }
+    port=$lookupd_port pid=$lookupd_pid
     http_get "$port" /ip2city.asp >"$work/page" || return 1
     head -1 "$work/page"
     head -1 "$work/page" | grep -q ' 200 ' || return 1

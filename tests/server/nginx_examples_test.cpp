@@ -46,7 +46,7 @@ class NginxExample : public ::testing::Test {
 protected:
     void startWith(const char* example, const std::vector<std::string>& examplePorts)
     {
-        std::map<std::string, std::string> addresses;
+        std::vector<std::string> addresses;
         m_instances.resize(examplePorts.size());
         for (std::size_t i = 0; i < examplePorts.size(); ++i) {
             m_instances[i] = std::make_unique<LookupServer>();
@@ -58,7 +58,7 @@ protected:
             settings.threads = 2;
             const auto port = m_instances[i]->start(settings, &sampleDatabase());
             ASSERT_TRUE(port) << port.reason();
-            addresses["127.0.0.1:" + examplePorts[i]] = "127.0.0.1:" + std::to_string(*port);
+            addresses.push_back("127.0.0.1:" + std::to_string(*port));
         }
         m_nginx = std::make_unique<NginxRunner>(example, addresses);
         ASSERT_NE(m_nginx->port(), 0) << m_nginx->error();

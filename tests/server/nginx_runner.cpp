@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -29,9 +30,6 @@ constexpr auto kStopWait = 10s;
 constexpr auto kPollStep = 20ms;
 // The status of a child that could not start nginx, as a shell gives it.
 constexpr int kNotExecuted = 127;
-// Where the examples listen; the test moves them to a loopback port.
-constexpr std::string_view kExampleListen = "listen 80;";
-constexpr std::string_view kExampleListenV6 = "listen [::]:80;";
 
 std::uint16_t freeLoopbackPort()
 {
@@ -46,28 +44,6 @@ std::uint16_t freeLoopbackPort()
         port = ntohs(address.sin_port);
     ::close(probe);
     return port;
-}
-
-bool replaceOnce(std::string& text, std::string_view from, std::string_view to)
-{
-    const auto at = text.find(from);
-    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos)
-        return false;
-    text.replace(at, from.size(), to);
-    return true;
-}
-
-// The configuration without its comment lines, which may name the same addresses.
-std::string withoutComments(const std::string& text)
-{
-    std::stringstream lines(text);
-    std::string kept;
-    for (std::string line; std::getline(lines, line);) {
-        const auto first = line.find_first_not_of(" \t");
-        if (first != std::string::npos && line[first] != '#')
-            kept += line + "\n";
-    }
-    return kept;
 }
 
 std::string readFile(const std::filesystem::path& path)
@@ -89,26 +65,10 @@ std::string nginxExecutable()
     return {};
 }
 
-NginxRunner::NginxRunner(const std::filesystem::path& example,
-                         const std::map<std::string, std::string>& addresses)
+NginxRunner::NginxRunner(const std::filesystem::path& example, const std::vector<std::string>& instances)
 {
     if (nginxExecutable().empty()) {
         m_error = "nginx is not installed (Debian package nginx, listed in scripts/packages.txt)";
-        return;
-    }
-    std::string serverBlock = withoutComments(readFile(example));
-    if (serverBlock.empty()) {
-        m_error = "cannot read " + example.string();
-        return;
-    }
-    for (const auto& [from, to] : addresses) {
-        if (!replaceOnce(serverBlock, from, to)) {
-            m_error = example.string() + " does not name " + from + " exactly once";
-            return;
-        }
-    }
-    if (!replaceOnce(serverBlock, kExampleListenV6, "")) {
-        m_error = example.string() + " has no single \"" + std::string(kExampleListenV6) + "\"";
         return;
     }
     char folder[] = "/tmp/morvale-nginx-XXXXXX";
@@ -123,32 +83,22 @@ NginxRunner::NginxRunner(const std::filesystem::path& example,
                       std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                       std::filesystem::perms::others_exec);
     for (int attempt = 0; attempt < kStartAttempts && m_port == 0; ++attempt)
-        startOnce(serverBlock);
+        startOnce(example, instances);
 }
 
-bool NginxRunner::startOnce(const std::string& serverBlock)
+bool NginxRunner::startOnce(const std::filesystem::path& example, const std::vector<std::string>& instances)
 {
     const std::uint16_t port = freeLoopbackPort();
-    std::string block = serverBlock;
-    if (!replaceOnce(block, kExampleListen, "listen 127.0.0.1:" + std::to_string(port) + ";")) {
-        m_error = "the example has no single \"" + std::string(kExampleListen) + "\"";
+    const std::string prefix = m_prefix.string();
+    std::string command = "bash " + std::string(LOOKUPD_KIT) + " nginx_example_config " + example.string() + " " +
+                          prefix + " " + std::to_string(port);
+    for (const auto& instance : instances)
+        command += " " + instance;
+    command += " 2>" + prefix + "/config.err";
+    if (std::system(command.c_str()) != 0) {
+        m_error = "cannot make a configuration from " + example.string() + ": " + readFile(m_prefix / "config.err");
         return false;
     }
-    const std::string prefix = m_prefix.string();
-    std::ofstream(m_prefix / "lookupd.conf") << block;
-    std::ofstream(m_prefix / "nginx.conf")
-        << "daemon off;\n"
-           "worker_processes 1;\n"
-           "pid "
-        << prefix << "/nginx.pid;\n"
-        << "error_log " << prefix << "/error.log warn;\n"
-        << "events { worker_connections 1024; }\n"
-           "http {\n"
-           "    client_body_temp_path "
-        << prefix << "/body;\n    proxy_temp_path " << prefix << "/proxy;\n    fastcgi_temp_path " << prefix
-        << "/fastcgi;\n    uwsgi_temp_path " << prefix << "/uwsgi;\n    scgi_temp_path " << prefix
-        << "/scgi;\n"
-        << "    include " << prefix << "/lookupd.conf;\n}\n";
 
     const std::string executable = nginxExecutable();
     const std::string errorLog = prefix + "/error.log";

@@ -6,21 +6,21 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace morvale::testing {
 
 /// A running nginx with its own prefix folder; stopped and removed on destruction.
 class NginxRunner {
 public:
-    /// Starts nginx with the server block of `example` (a conf.d file), its
-    /// upstream addresses replaced as `addresses` says ("127.0.0.1:8601" ->
-    /// "127.0.0.1:41234"), listening on 127.0.0.1 only. Each replaced address must
-    /// occur in the example, outside comments, exactly once. On failure, error()
-    /// says why.
-    NginxRunner(const std::filesystem::path& example, const std::map<std::string, std::string>& addresses);
+    /// Starts nginx with `example` (a conf.d file of server/deploy/) made to run
+    /// here by the scripts' one rewrite of it (scripts/lookupd-kit.sh): listening
+    /// on a loopback port of its own, its instances replaced by `instances`
+    /// ("127.0.0.1:41234") in the order the example names them. On failure,
+    /// error() says why.
+    NginxRunner(const std::filesystem::path& example, const std::vector<std::string>& instances);
     ~NginxRunner();
     NginxRunner(const NginxRunner&) = delete;
     NginxRunner& operator=(const NginxRunner&) = delete;
@@ -31,7 +31,7 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
-    bool startOnce(const std::string& serverBlock);
+    bool startOnce(const std::filesystem::path& example, const std::vector<std::string>& instances);
     void stop();
 
     std::filesystem::path m_prefix;
