@@ -27,7 +27,8 @@ lookupd_start() {
 # nginx_example_config EXAMPLE DIR PORT ADDRESS... : writes DIR/nginx.conf, a
 # whole nginx configuration (run as nginx -p DIR -c DIR/nginx.conf) holding the
 # nginx example EXAMPLE (a conf.d file of server/deploy/) as shipped, except that
-# it listens on 127.0.0.1:PORT only and the instances it names (127.0.0.1:86NN,
+# it listens on 127.0.0.1:PORT only (NGINX_LISTEN_ADDRESS, such as [::], names
+# another address) and the instances it names (127.0.0.1:86NN,
 # in the order the file names them) are the ADDRESSes (host:port) in order. An
 # upstream's instances beyond the ADDRESSes are left out. Lines to add to the
 # example's location go in NGINX_LOCATION_EXTRA. Fails, saying why, when the
@@ -42,7 +43,8 @@ nginx_example_config() {
         [ "$(grep -v '^[[:space:]]*#' "$example" | grep -cF "$line")" = 1 ] ||
             { echo "$example has no single \"$line\"" >&2; return 1; }
     done
-    local edits=(-e "/^[[:space:]]*#/!s/listen 80;/listen 127.0.0.1:$port;/" -e '/^[[:space:]]*#/!{/listen \[::\]:80;/d}')
+    local listen=${NGINX_LISTEN_ADDRESS:-127.0.0.1}
+    local edits=(-e "/^[[:space:]]*#/!s/listen 80;/listen $listen:$port;/" -e '/^[[:space:]]*#/!{/listen \[::\]:80;/d}')
     local i
     for ((i = 0; i < ${#named[@]}; i++)); do
         local from=${named[i]//./\\.}
