@@ -14,7 +14,8 @@ namespace morvale::lookupd {
 class AddressLimiter {
 public:
     /// `limit` 0 admits every connection; `ipv6Prefix` from 0 to 128.
-    explicit AddressLimiter(unsigned limit, unsigned ipv6Prefix = 128) : m_limit(limit), m_ipv6Prefix(ipv6Prefix)
+    explicit AddressLimiter(unsigned limit, unsigned ipv6Prefix = 128)
+        : m_limit(limit), m_ipv6Prefix(ipv6Prefix)
     {
     }
 

@@ -17,9 +17,9 @@ enum class Refusal {
 };
 
 /// Every refusal, for code that prepares one answer of each.
-inline constexpr Refusal kRefusals[] = {Refusal::BadRequest, Refusal::NotFound, Refusal::MethodNotAllowed,
-                                        Refusal::ContentTooLarge, Refusal::HeaderFieldsTooLarge,
-                                        Refusal::UnclearFraming};
+inline constexpr Refusal kRefusals[] = {Refusal::BadRequest,           Refusal::NotFound,
+                                        Refusal::MethodNotAllowed,     Refusal::ContentTooLarge,
+                                        Refusal::HeaderFieldsTooLarge, Refusal::UnclearFraming};
 
 /// How one refusal is answered.
 struct RefusalAnswer {

@@ -11,9 +11,9 @@
 #include "text/ascii.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
-#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -192,6 +192,12 @@ bool toSockaddr(const std::string& address, std::uint16_t port, sockaddr_storage
     return false;
 }
 
+void limitSocketBuffers(int socket)
+{
+    for (const int option : {SO_SNDBUF, SO_RCVBUF})
+        ::setsockopt(socket, SOL_SOCKET, option, &kSocketBufferBytes, sizeof kSocketBufferBytes);
+}
+
 // Whether bytes written to `socket` are still waiting to be sent at all: the
 // caller is not reading its answers.
 bool hasUnsentBytes(int socket)
@@ -220,7 +226,8 @@ void writeToStderr(std::string_view line)
 
 struct LookupServer::State {
     State(const ServerSettings& serverSettings, const RegionDatabase* regionDatabase)
-        : settings(serverSettings), database(regionDatabase), limiter(serverSettings.perAddressLimit, serverSettings.ipv6LimitPrefix),
+        : settings(serverSettings), database(regionDatabase),
+          limiter(serverSettings.perAddressLimit, serverSettings.ipv6LimitPrefix),
           watch(std::chrono::seconds(serverSettings.headTimeoutSeconds)),
           log(writeToStderr, ServerLog::Clock::now())
     {
@@ -394,7 +401,8 @@ MHD_Result LookupServer::State::servePage(MHD_Connection* connection, Page page,
     const auto peer = peerOf(connection);
     if (!peer)
         return MHD_NO; // not a TCP/IP peer; nothing sensible to show
-    const IpAddress caller = callerAddress(*peer, settings.trustedProxies, settings.forwardedHeader, forwarding);
+    const IpAddress caller =
+        callerAddress(*peer, settings.trustedProxies, settings.forwardedHeader, forwarding);
     const std::string body = renderPage(page, Text(formatIpAddress(caller)), placeOf(caller, database));
     auto* response =
         MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
@@ -444,6 +452,9 @@ void LookupServer::State::connectionStarted(MHD_Connection* connection, void** s
     if (socket == nullptr)
         return;
     record->socket = socket->connect_fd;
+    // Again for each connection: one accepted in the moment before the listening
+    // socket got its sizes has the defaults.
+    limitSocketBuffers(socket->connect_fd);
     // The count is taken here, under the limiter's lock, so that threads accepting
     // at once cannot together pass the limit. A connection over the limit is shut
     // down at once; the library then closes it.
@@ -549,12 +560,10 @@ bool LookupServer::State::startDaemon(const sockaddr_storage& address, bool isV6
                               options.data(), MHD_OPTION_END);
     if (daemon == nullptr)
         return false;
-    // Accepted sockets inherit the listening socket's buffer sizes, before their
-    // first byte moves.
-    if (const auto* listening = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD)) {
-        for (const int option : {SO_SNDBUF, SO_RCVBUF})
-            ::setsockopt(listening->listen_fd, SOL_SOCKET, option, &kSocketBufferBytes, sizeof kSocketBufferBytes);
-    }
+    // Accepted sockets inherit the listening socket's buffer sizes, which sets the
+    // receive window they offer from their first packet on.
+    if (const auto* listening = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD))
+        limitSocketBuffers(listening->listen_fd);
     return true;
 }
 

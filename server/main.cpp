@@ -114,7 +114,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "morvale-lookupd: %s\n", port.reason().c_str());
         return kExitCannotServe;
     }
-    std::printf("morvale-lookupd: listening on %s\n", formatHostPort(options.settings.listenAddress, *port).c_str());
+    std::printf("morvale-lookupd: listening on %s\n",
+                formatHostPort(options.settings.listenAddress, *port).c_str());
     std::fflush(stdout);
 
     int received = 0;

@@ -151,7 +151,8 @@ constexpr OptionRow kOptionRows[] = {
      .valueName = "CIDR",
      .help = "believe the forwarding header from peers in this range (repeatable, e.g. 127.0.0.1/32)",
      .read = readTrustedRange,
-     .wants = "an address or ADDRESS/PREFIX with a prefix above 0 (a /0 lets every caller forge its address)"},
+     .wants =
+         "an address or ADDRESS/PREFIX with a prefix above 0 (a /0 lets every caller forge its address)"},
     {.name = "--real-ip-header",
      .valueName = "NAME",
      .help = "the one header trusted proxies name the caller in: X-Forwarded-For (read from the right) or "

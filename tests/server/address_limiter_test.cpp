@@ -44,7 +44,8 @@ TEST_P(AddressLimiterKeys, CountsIpv6CallersPerNetwork)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddressLimiterKeys,
-    ::testing::Values(ShareCase{"SameSlash64", 64, "2001:db8:0:7::1", "2001:db8:0:7:ffff:ffff:ffff:ffff", true},
+    ::testing::Values(ShareCase{"SameSlash64", 64, "2001:db8:0:7::1", "2001:db8:0:7:ffff:ffff:ffff:ffff",
+                                true},
                       ShareCase{"NextSlash64", 64, "2001:db8:0:7::1", "2001:db8:0:8::1", false},
                       ShareCase{"PreviousSlash64", 64, "2001:db8:0:7::1", "2001:db8:0:6:ffff::1", false},
                       ShareCase{"SameSlash56", 56, "2001:db8:0:700::1", "2001:db8:0:7ff::1", true},

@@ -38,8 +38,8 @@ class CallerAddress : public ::testing::TestWithParam<CallerCase> {};
 TEST_P(CallerAddress, PicksTheCaller)
 {
     const auto& c = GetParam();
-    const IpAddress caller =
-        callerAddress(*parseIpAddress(c.peer), proxies(), c.header, ForwardingFields{c.forwardedFor, c.realIps});
+    const IpAddress caller = callerAddress(*parseIpAddress(c.peer), proxies(), c.header,
+                                           ForwardingFields{c.forwardedFor, c.realIps});
     EXPECT_EQ(formatIpAddress(caller), c.caller);
 }
 
@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
             "MappedUntrustedPeerShownAsIpv4", XFF, "::ffff:198.51.100.7", "203.0.113.5", {}, "198.51.100.7"},
         CallerCase{"MappedEntryShownAsIpv4", XFF, "127.0.0.1", "::ffff:203.0.113.5", {}, "203.0.113.5"},
         CallerCase{"Ipv6ProxyAndCaller", XFF, "fd00::1", "2001:db8::77", {}, "2001:db8::77"},
-        CallerCase{"SeveralHeadersJoined", XFF, "127.0.0.1", "6.6.6.6,203.0.113.5,10.1.1.1", {}, "203.0.113.5"},
+        CallerCase{
+            "SeveralHeadersJoined", XFF, "127.0.0.1", "6.6.6.6,203.0.113.5,10.1.1.1", {}, "203.0.113.5"},
         // A front that appends to X-Forwarded-For and passes the caller's own
         // X-Real-IP through: the X-Real-IP is the caller's word, never believed.
         CallerCase{"RealIpIgnoredWhenForwardedForIsRead",
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "1.1.1.1, 203.0.113.5",
                    {"8.8.8.8"},
                    "203.0.113.5"},
-        CallerCase{"RealIpAloneIgnoredWhenForwardedForIsRead", XFF, "127.0.0.1", "", {"8.8.8.8"}, "127.0.0.1"},
+        CallerCase{
+            "RealIpAloneIgnoredWhenForwardedForIsRead", XFF, "127.0.0.1", "", {"8.8.8.8"}, "127.0.0.1"},
         // Entries that are no address stop the walk: the last address vouched for
         // is the caller, never a client-written entry further left.
         CallerCase{"UnixSocketEntryStopsTheWalk", XFF, "127.0.0.1", "8.8.8.8, unix:", {}, "127.0.0.1"},
@@ -99,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Proxies that append the caller's port: the entry is still the caller's,
         // never the client-written one to its left.
         CallerCase{"ForwardedIpv4WithPort", XFF, "127.0.0.1", "6.6.6.6, 1.2.3.4:5678", {}, "1.2.3.4"},
-        CallerCase{"ForwardedIpv6WithPort", XFF, "127.0.0.1", "6.6.6.6, [2001:db8::1]:443", {}, "2001:db8::1"},
+        CallerCase{
+            "ForwardedIpv6WithPort", XFF, "127.0.0.1", "6.6.6.6, [2001:db8::1]:443", {}, "2001:db8::1"},
         CallerCase{"ForwardedBracketedIpv6", XFF, "127.0.0.1", "6.6.6.6, [2001:db8::2]", {}, "2001:db8::2"},
         CallerCase{"ForwardedZoneIndexDropped", XFF, "127.0.0.1", "6.6.6.6, fe80::1%eth0", {}, "fe80::1"},
         CallerCase{"ForwardedBracketedZoneWithPort",
@@ -108,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "6.6.6.6, [fe80::2%eth0]:8080",
                    {},
                    "fe80::2"},
-        CallerCase{"TrustedHopWithPortSkipped", XFF, "127.0.0.1", "203.0.113.5:1, 10.1.2.3:80", {}, "203.0.113.5"},
+        CallerCase{
+            "TrustedHopWithPortSkipped", XFF, "127.0.0.1", "203.0.113.5:1, 10.1.2.3:80", {}, "203.0.113.5"},
         // Malformed last entries name no one: the peer stays the caller.
         CallerCase{"PortOutOfRange", XFF, "127.0.0.1", "6.6.6.6, 1.2.3.4:65536", {}, "127.0.0.1"},
         CallerCase{"EmptyPort", XFF, "127.0.0.1", "6.6.6.6, 1.2.3.4:", {}, "127.0.0.1"},
@@ -118,13 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"UnclosedBracket", XFF, "127.0.0.1", "6.6.6.6, [2001:db8::1:443", {}, "127.0.0.1"},
         // X-Real-IP read: X-Forwarded-For is then the caller's word.
         CallerCase{"TrustedPeerRealIp", XRI, "127.0.0.1", "", {"203.0.113.5"}, "203.0.113.5"},
-        CallerCase{"ForwardedForIgnoredWhenRealIpIsRead", XRI, "127.0.0.1", "6.6.6.6", {"203.0.113.5"}, "203.0.113.5"},
+        CallerCase{"ForwardedForIgnoredWhenRealIpIsRead",
+                   XRI,
+                   "127.0.0.1",
+                   "6.6.6.6",
+                   {"203.0.113.5"},
+                   "203.0.113.5"},
         CallerCase{"ForwardedForAloneIgnoredWhenRealIpIsRead", XRI, "127.0.0.1", "6.6.6.6", {}, "127.0.0.1"},
         CallerCase{"TrustedRealIpIsCaller", XRI, "127.0.0.1", "", {"10.4.4.4"}, "10.4.4.4"},
         CallerCase{"JunkRealIpGivesThePeer", XRI, "127.0.0.1", "203.0.113.5", {"nope"}, "127.0.0.1"},
         CallerCase{"RealIpWithPort", XRI, "127.0.0.1", "", {"203.0.113.5:1234"}, "203.0.113.5"},
         // Two X-Real-IP fields: one may be the caller's own, passed along; neither counts.
-        CallerCase{"TwoRealIpFieldsGiveThePeer", XRI, "127.0.0.1", "203.0.113.5", {"6.6.6.6", "203.0.113.9"}, "127.0.0.1"}),
+        CallerCase{"TwoRealIpFieldsGiveThePeer",
+                   XRI,
+                   "127.0.0.1",
+                   "203.0.113.5",
+                   {"6.6.6.6", "203.0.113.9"},
+                   "127.0.0.1"}),
     testing::RowName());
 
 TEST(CallerAddress, NoTrustedProxiesMeansHeadersNeverCount)

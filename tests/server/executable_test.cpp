@@ -170,10 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"BadListen", {"--listen", "localhost"}, 2, "", "--listen"},
         ExitCase{"BadTrustProxy", {"--trust-proxy", "10.0.0.0/99"}, 2, "", "--trust-proxy"},
         ExitCase{"TrustEveryAddress", {"--trust-proxy", "0.0.0.0/0"}, 2, "", "lets every caller forge"},
-        ExitCase{"MissingDatabase", {"--ip2region", "/nonexistent/ip2region.db"}, 2, "",
+        ExitCase{"MissingDatabase",
+                 {"--ip2region", "/nonexistent/ip2region.db"},
+                 2,
+                 "",
                  "/nonexistent/ip2region.db: No such file or directory"},
         ExitCase{"DatabaseIsADirectory", {"--ip2region", "/"}, 2, "", "cannot use the ip2region database"},
-        ExitCase{"DatabaseIsNotADatabase", {"--ip2region", LOOKUPD_EXECUTABLE}, 2, "", "not an ip2region database"},
+        ExitCase{"DatabaseIsNotADatabase",
+                 {"--ip2region", LOOKUPD_EXECUTABLE},
+                 2,
+                 "",
+                 "not an ip2region database"},
         ExitCase{"AddressNotLocal", {"--listen", "192.0.2.1:8600"}, 1, "", "cannot listen on 192.0.2.1"}),
     testing::RowName());
 
@@ -188,8 +195,8 @@ TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
     const int port = std::stoi(line.substr(line.rfind(':') + 1));
     ASSERT_GT(port, 0);
 
-    const std::string response =
-        sendAndRead(static_cast<std::uint16_t>(port), "GET /ip/index.asp HTTP/1.0\r\nX-Forwarded-For: 1.2.3.9\r\n\r\n");
+    const std::string response = sendAndRead(
+        static_cast<std::uint16_t>(port), "GET /ip/index.asp HTTP/1.0\r\nX-Forwarded-For: 1.2.3.9\r\n\r\n");
     EXPECT_EQ(statusOf(response), 200);
     EXPECT_NE(bodyOf(response).find("1.2.3.9"), std::string::npos);
     EXPECT_NE(bodyOf(response).find(utf8ToCp936("中国广东省深圳市 电信").view()), std::string::npos);

@@ -255,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                     400, true},
         FramingCase{"Gzip", "Transfer-Encoding: gzip\r\n\r\n", 400, true},
         FramingCase{"GzipThenChunked", "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 400, true},
-        FramingCase{"ChunkedTwice", "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-                    400, true},
+        FramingCase{"ChunkedTwice",
+                    "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400, true},
         // Just inside: one length, or one plain chunked coding, is a body that
         // is refused and read, and the connection serves on.
         FramingCase{"OneLength", "Content-Length: 5\r\n\r\nhello", 413, false},
@@ -397,8 +397,8 @@ constexpr auto XRI = ForwardedHeader::RealIp;
 INSTANTIATE_TEST_SUITE_P(
     Table, LiveServerForwarding,
     ::testing::Values(
-        ForwardCase{"TrustedForwardedFor", XFF, "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 8.8.8.8\r\n", "8.8.8.8",
-                    "美国 谷歌"},
+        ForwardCase{"TrustedForwardedFor", XFF, "127.0.0.1", "X-Forwarded-For: 6.6.6.6, 8.8.8.8\r\n",
+                    "8.8.8.8", "美国 谷歌"},
         ForwardCase{"SeveralForwardedForFields", XFF, "127.0.0.1",
                     "X-Forwarded-For: 1.2.3.4\r\nx-forwarded-for: 8.8.8.4, 127.0.0.1\r\n", "8.8.8.4",
                     "美国 谷歌"},
@@ -516,7 +516,8 @@ TEST_F(LiveServer, BoundsTheKernelMemoryOfCallersThatPipelineAndNeverRead)
     for (int poll = 0; poll < 100; ++poll) {
         ::usleep(100 * 1000);
         const auto sockets = socketsOnPort(m_port);
-        left = std::count_if(sockets.begin(), sockets.end(), [](const KernelSocket& s) { return !s.listening; });
+        left =
+            std::count_if(sockets.begin(), sockets.end(), [](const KernelSocket& s) { return !s.listening; });
         if (left == 0)
             break;
     }

@@ -90,13 +90,14 @@ bool NginxRunner::startOnce(const std::filesystem::path& example, const std::vec
 {
     const std::uint16_t port = freeLoopbackPort();
     const std::string prefix = m_prefix.string();
-    std::string command = "bash " + std::string(LOOKUPD_KIT) + " nginx_example_config " + example.string() + " " +
-                          prefix + " " + std::to_string(port);
+    std::string command = "bash " + std::string(LOOKUPD_KIT) + " nginx_example_config " + example.string() +
+                          " " + prefix + " " + std::to_string(port);
     for (const auto& instance : instances)
         command += " " + instance;
     command += " 2>" + prefix + "/config.err";
     if (std::system(command.c_str()) != 0) {
-        m_error = "cannot make a configuration from " + example.string() + ": " + readFile(m_prefix / "config.err");
+        m_error =
+            "cannot make a configuration from " + example.string() + ": " + readFile(m_prefix / "config.err");
         return false;
     }
 

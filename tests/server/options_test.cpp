@@ -25,11 +25,10 @@ TEST(ParseOptions, DefaultsServeOnTheClientsDefaultHost)
 
 TEST(ParseOptions, ReadsEveryOption)
 {
-    const auto options =
-        parseOptions({"--listen", "[::1]:0", "--ip2region=/data/ip2region.db", "--trust-proxy", "127.0.0.1",
-                      "--trust-proxy=10.0.0.0/8", "--timeout", "3", "--head-timeout=2", "--max-connections",
-                      "100", "--max-per-address=0", "--threads", "4", "--real-ip-header", "x-real-ip",
-                      "--ipv6-prefix=56"});
+    const auto options = parseOptions(
+        {"--listen", "[::1]:0", "--ip2region=/data/ip2region.db", "--trust-proxy", "127.0.0.1",
+         "--trust-proxy=10.0.0.0/8", "--timeout", "3", "--head-timeout=2", "--max-connections", "100",
+         "--max-per-address=0", "--threads", "4", "--real-ip-header", "x-real-ip", "--ipv6-prefix=56"});
     ASSERT_TRUE(options) << options.reason();
     ASSERT_EQ(options->action, Action::Serve);
     EXPECT_EQ(options->settings.listenAddress, "::1");
@@ -157,30 +156,31 @@ TEST_P(ParseOptionsRejects, WithAOneLineReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseOptionsRejects,
-    ::testing::Values(BadCase{"UnknownOption", {"--port", "80"}, "--port"},
-                      BadCase{"PositionalArgument", {"extra"}, "extra"},
-                      BadCase{"MissingValue", {"--listen"}, "needs a value"},
-                      BadCase{"ListenWithoutPort", {"--listen", "127.0.0.1"}, "127.0.0.1"},
-                      BadCase{"ListenHostName", {"--listen", "localhost:8600"}, "localhost"},
-                      BadCase{"ListenPortTooLarge", {"--listen", "127.0.0.1:65536"}, "65536"},
-                      BadCase{"ListenPortNotNumber", {"--listen", "127.0.0.1:http"}, "http"},
-                      BadCase{"ListenIpv6Unbracketed", {"--listen", "::1:8600"}, "::1:8600"},
-                      BadCase{"ListenEmptyHost", {"--listen", ":8600"}, ":8600"},
-                      BadCase{"TrustJunk", {"--trust-proxy", "proxy.example"}, "proxy.example"},
-                      BadCase{"TrustBadPrefix", {"--trust-proxy", "10.0.0.0/40"}, "10.0.0.0/40"},
-                      BadCase{"TrustEveryIpv4Address", {"--trust-proxy", "0.0.0.0/0"}, "/0 lets every caller"},
-                      BadCase{"TrustEveryIpv6Address", {"--trust-proxy=::/0"}, "::/0"},
-                      BadCase{"TrustPrefixZeroOfAnyNetwork", {"--trust-proxy", "10.0.0.0/0"}, "10.0.0.0/0"},
-                      BadCase{"RealIpHeaderOther", {"--real-ip-header", "Forwarded"}, "X-Forwarded-For or X-Real-IP"},
-                      BadCase{"Ipv6PrefixBelow32", {"--ipv6-prefix", "31"}, "32 to 128"},
-                      BadCase{"Ipv6PrefixOver128", {"--ipv6-prefix", "129"}, "--ipv6-prefix"},
-                      BadCase{"TimeoutZero", {"--timeout", "0"}, "--timeout"},
-                      BadCase{"TimeoutNegative", {"--timeout", "-5"}, "--timeout"},
-                      BadCase{"TimeoutHuge", {"--timeout", "99999999999"}, "--timeout"},
-                      BadCase{"HeadTimeoutZero", {"--head-timeout=0"}, "--head-timeout"},
-                      BadCase{"HeadTimeoutOverAnHour", {"--head-timeout", "3601"}, "3601"},
-                      BadCase{"ThreadsZero", {"--threads", "0"}, "--threads"},
-                      BadCase{"EmptyDatabaseName", {"--ip2region="}, "--ip2region"}),
+    ::testing::Values(
+        BadCase{"UnknownOption", {"--port", "80"}, "--port"},
+        BadCase{"PositionalArgument", {"extra"}, "extra"},
+        BadCase{"MissingValue", {"--listen"}, "needs a value"},
+        BadCase{"ListenWithoutPort", {"--listen", "127.0.0.1"}, "127.0.0.1"},
+        BadCase{"ListenHostName", {"--listen", "localhost:8600"}, "localhost"},
+        BadCase{"ListenPortTooLarge", {"--listen", "127.0.0.1:65536"}, "65536"},
+        BadCase{"ListenPortNotNumber", {"--listen", "127.0.0.1:http"}, "http"},
+        BadCase{"ListenIpv6Unbracketed", {"--listen", "::1:8600"}, "::1:8600"},
+        BadCase{"ListenEmptyHost", {"--listen", ":8600"}, ":8600"},
+        BadCase{"TrustJunk", {"--trust-proxy", "proxy.example"}, "proxy.example"},
+        BadCase{"TrustBadPrefix", {"--trust-proxy", "10.0.0.0/40"}, "10.0.0.0/40"},
+        BadCase{"TrustEveryIpv4Address", {"--trust-proxy", "0.0.0.0/0"}, "/0 lets every caller"},
+        BadCase{"TrustEveryIpv6Address", {"--trust-proxy=::/0"}, "::/0"},
+        BadCase{"TrustPrefixZeroOfAnyNetwork", {"--trust-proxy", "10.0.0.0/0"}, "10.0.0.0/0"},
+        BadCase{"RealIpHeaderOther", {"--real-ip-header", "Forwarded"}, "X-Forwarded-For or X-Real-IP"},
+        BadCase{"Ipv6PrefixBelow32", {"--ipv6-prefix", "31"}, "32 to 128"},
+        BadCase{"Ipv6PrefixOver128", {"--ipv6-prefix", "129"}, "--ipv6-prefix"},
+        BadCase{"TimeoutZero", {"--timeout", "0"}, "--timeout"},
+        BadCase{"TimeoutNegative", {"--timeout", "-5"}, "--timeout"},
+        BadCase{"TimeoutHuge", {"--timeout", "99999999999"}, "--timeout"},
+        BadCase{"HeadTimeoutZero", {"--head-timeout=0"}, "--head-timeout"},
+        BadCase{"HeadTimeoutOverAnHour", {"--head-timeout", "3601"}, "3601"},
+        BadCase{"ThreadsZero", {"--threads", "0"}, "--threads"},
+        BadCase{"EmptyDatabaseName", {"--ip2region="}, "--ip2region"}),
     testing::RowName());
 
 } // namespace

@@ -124,15 +124,17 @@ TEST_P(WithoutPageDelimiters, KeepsWholeCharactersOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WithoutPageDelimiters,
-    ::testing::Values(BytesCase{"EuroThenQuote", "\x80'", "\x80"}, BytesCase{"EuroThenAngle", "\x80<b", "\x80" "b"},
+    ::testing::Values(BytesCase{"EuroThenQuote", "\x80'", "\x80"},
+                      BytesCase{"EuroThenAngle", "\x80<b",
+                                "\x80"
+                                "b"},
                       BytesCase{"Backslash", "a\\b", "ab"},
                       BytesCase{"LowestLeadLowestTrail", "\x81\x40", "\x81\x40"},
                       BytesCase{"HighestLeadHighestTrail", "\xfe\xfe", "\xfe\xfe"},
                       BytesCase{"TrailBelowRangeIsNoPair", "\x81\x3c", ""},
                       BytesCase{"TrailDelIsNoPair", "\x81\x7f", ""},
                       BytesCase{"TrailFfIsNoPair", "\x81\xff", ""},
-                      BytesCase{"LeadFfIsNoLead", "\xff\x41", "A"},
-                      BytesCase{"LeadAtTheEnd", "ab\xb1", "ab"},
+                      BytesCase{"LeadFfIsNoLead", "\xff\x41", "A"}, BytesCase{"LeadAtTheEnd", "ab\xb1", "ab"},
                       BytesCase{"BracketAsTrailKept", "\x81\x5b\x81\x5c", "\x81\x5b\x81\x5c"}),
     testing::RowName());
 

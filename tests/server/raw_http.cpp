@@ -19,7 +19,9 @@ int milliseconds(int seconds)
 
 } // namespace
 
-RawConnection::RawConnection(std::uint16_t port, const char* source) : m_socket(connectLoopback(port, source)) {}
+RawConnection::RawConnection(std::uint16_t port, const char* source) : m_socket(connectLoopback(port, source))
+{
+}
 
 RawConnection::~RawConnection()
 {

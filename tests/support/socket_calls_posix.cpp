@@ -71,8 +71,9 @@ Socket connectLoopback(std::uint16_t port, const char* source)
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    const bool bound = source == nullptr || (::inet_pton(AF_INET, source, &local.sin_addr) == 1 &&
-                                             ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0);
+    const bool bound =
+        source == nullptr || (::inet_pton(AF_INET, source, &local.sin_addr) == 1 &&
+                              ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
