@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Windows installer under Wine, as an IT department would deploy it:
 #
-#   msi_check.sh <prefix> <morvale.msi> <morvale.wxs> <stage folder> <version>
+#   msi_check.sh <prefix> <morvale.msi> <morvale.wxs> <stage folder> <version> <objdump>
 #
 # The package's tables are read back; then it is installed silently per machine,
+# the installed morvale.exe is checked to carry no debug information and no
+# symbols, only the link to the debug file that the build keeps beside it,
 # the installed program is started on a virtual display and closed with Esc, a
 # package of the next version replaces it in place, the older package is refused
 # over the newer one, and uninstalling leaves nothing behind. The stage folder
@@ -11,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 top=$here/../..
-prefix=$1 msi=$2 wxs=$3 stage=$4 version=$5
+prefix=$1 msi=$2 wxs=$3 stage=$4 version=$5 objdump=$6
 # shellcheck source=../../scripts/virtual_display.sh
 source "$top/scripts/virtual_display.sh"
 
@@ -78,6 +80,13 @@ next_win=$(windows_path "$work/next.msi")
 status=$(msiexec_status /i "$msi_win")
 ((status == 0)) || fail "installing ended with status $status: $(cat "$work/msiexec.out")"
 cmp -s "$installed" "$stage/morvale.exe" || fail "morvale.exe is not in Program Files"
+# What users run is stripped: no DWARF sections, no symbol table; the link names
+# the file that holds them in the build.
+sections=$("$objdump" -h "$installed") || fail "objdump cannot read the installed morvale.exe"
+debug_sections=$(awk '$2 ~ /^\.(debug|zdebug|stab)/ { print $2 }' <<<"$sections" | tr '\n' ' ')
+[[ -z $debug_sections ]] || fail "the installed morvale.exe carries debug information: $debug_sections"
+"$objdump" -t "$installed" | grep -qx 'no symbols' || fail "the installed morvale.exe carries a symbol table"
+[[ $(awk '$2 == ".gnu_debuglink"' <<<"$sections") ]] || fail "the installed morvale.exe links no debug file"
 [[ -n $(shortcuts) ]] || fail "no Start menu shortcut"
 [[ $(morvale_entries) == "Morvale $version Morvale" ]] ||
     fail "the uninstall entry reads '$(morvale_entries)', not 'Morvale $version Morvale'"

@@ -7,3 +7,7 @@
 
 /// The window's background picture, the JPEG as it is (RCDATA).
 #define MORVALE_BACKGROUND_RESOURCE 2
+
+/// The background picture's top-left corner, cut from it as a JPEG of its own
+/// when the program is built (RCDATA).
+#define MORVALE_BACKGROUND_CORNER_RESOURCE 3

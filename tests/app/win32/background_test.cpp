@@ -1,6 +1,6 @@
-// The background picture: decoded with the system's decoder, tiled from the client
-// area's top-left corner, the button-face colour where there is no picture; and
-// the icon resource with its five images.
+// The background picture: decoded only as far as the window shows it, tiled from
+// the client area's top-left corner, the button-face colour where there is no
+// picture; and the icon resource with its five images.
 
 #include "app/win32/background_picture.h"
 #include "app/win32/resource_ids.h"
@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ bool similar(COLORREF a, COLORREF b)
 /// A memory canvas of `width` x `height`, filled with `fill` first.
 class Canvas {
 public:
-    Canvas(int width, int height, COLORREF fill) : m_dc(CreateCompatibleDC(nullptr))
+    Canvas(int width, int height, COLORREF fill) : m_dc(CreateCompatibleDC(nullptr)), m_width(width)
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -51,6 +52,7 @@ public:
         info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
         m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_bits = static_cast<const std::uint32_t*>(bits);
         m_previous = SelectObject(m_dc, m_bitmap);
         const RECT all{0, 0, width, height};
         HBRUSH brush = CreateSolidBrush(fill);
@@ -67,9 +69,13 @@ public:
     Canvas& operator=(const Canvas&) = delete;
     HDC dc() const { return m_dc; }
     COLORREF at(int x, int y) const { return GetPixel(m_dc, x, y); }
+    /// The pixel at (x, y) as the bitmap holds it.
+    std::uint32_t bits(int x, int y) const { return m_bits[static_cast<std::size_t>(y) * m_width + x]; }
 
 private:
     HDC m_dc;
+    int m_width = 0;
+    const std::uint32_t* m_bits = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_previous = nullptr;
 };
@@ -84,6 +90,105 @@ TEST(BackgroundPicture, TheBuiltInPictureIs1920By1200)
     ASSERT_FALSE(picture.empty());
     EXPECT_EQ(picture.width(), 1920);
     EXPECT_EQ(picture.height(), 1200);
+}
+
+/// The bytes of one of the program's RCDATA resources.
+std::span<const std::uint8_t> resource(int id)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_RCDATA);
+    if (found == nullptr)
+        return {};
+    const void* bytes = LockResource(LoadResource(nullptr, found));
+    return std::span(static_cast<const std::uint8_t*>(bytes), SizeofResource(nullptr, found));
+}
+
+/// The part of the built-in corner whose pixels are the whole picture's.
+PictureSize trustedCorner()
+{
+    const auto size = jpegSize(resource(MORVALE_BACKGROUND_CORNER_RESOURCE));
+    if (!size)
+        return {};
+    return {size->width - kCornerEdgeMargin, size->height - kCornerEdgeMargin};
+}
+
+TEST(BackgroundPicture, AnAreaWithinTheCornerDecodesTheCornerAndOnePastItTheWhole)
+{
+    const PictureSize corner = trustedCorner();
+    // It covers the window's whole outer size, so a normal window never decodes more.
+    ASSERT_GE(corner.width, 511);
+    ASSERT_GE(corner.height, 371);
+    ASSERT_LT(corner.width, 1920);
+    ASSERT_LT(corner.height, 1200);
+    struct Row {
+        const char* name;
+        int width;
+        int height;
+        PictureSize decoded;
+    };
+    const Row rows[] = {
+        {"normal_window", 505, 320, {505, 320}},
+        {"the_corner_exactly", corner.width, corner.height, {corner.width, corner.height}},
+        {"one_column_more", corner.width + 1, corner.height, {1920, 1200}},
+        {"one_row_more", corner.width, corner.height + 1, {1920, 1200}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BackgroundPicture picture = BackgroundPicture::builtIn();
+        EXPECT_EQ(picture.decodedSize().width, 0); // nothing before the first paint
+        Canvas canvas(row.width, row.height, kMarker);
+        const RECT client{0, 0, row.width, row.height};
+        picture.paint(canvas.dc(), client, client);
+        EXPECT_EQ(picture.decodedSize().width, row.decoded.width);
+        EXPECT_EQ(picture.decodedSize().height, row.decoded.height);
+    }
+}
+
+TEST(BackgroundPicture, TheCornerShowsExactlyTheWholePicturesPixels)
+{
+    const PictureSize corner = trustedCorner();
+    BackgroundPicture lazy = BackgroundPicture::builtIn();
+    BackgroundPicture whole = BackgroundPicture::decode(resource(MORVALE_BACKGROUND_RESOURCE));
+    ASSERT_FALSE(whole.empty());
+    Canvas fromCorner(corner.width, corner.height, kMarker);
+    Canvas fromWhole(corner.width, corner.height, kMarker);
+    const RECT client{0, 0, corner.width, corner.height};
+    lazy.paint(fromCorner.dc(), client, client);
+    whole.paint(fromWhole.dc(), client, client);
+    ASSERT_EQ(lazy.decodedSize().width, corner.width); // painted from the corner
+    int differing = 0;
+    for (int y = 0; y < corner.height; ++y) {
+        for (int x = 0; x < corner.width; ++x) {
+            if (fromCorner.bits(x, y) != fromWhole.bits(x, y) && ++differing <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(BackgroundPicture, AWindowGrownPastTheCornerTilesTheWholePicture)
+{
+    BackgroundPicture lazy = BackgroundPicture::builtIn();
+    BackgroundPicture whole = BackgroundPicture::decode(resource(MORVALE_BACKGROUND_RESOURCE));
+    ASSERT_FALSE(whole.empty());
+    Canvas small(505, 320, kMarker);
+    const RECT normal{0, 0, 505, 320};
+    lazy.paint(small.dc(), normal, normal);
+
+    // Maximised on a screen larger than the picture: it repeats right and down.
+    constexpr int kWidth = 2000;
+    constexpr int kHeight = 1300;
+    Canvas large(kWidth, kHeight, kMarker);
+    Canvas reference(1920, 1200, kMarker);
+    const RECT maximised{0, 0, kWidth, kHeight};
+    const RECT picture{0, 0, 1920, 1200};
+    lazy.paint(large.dc(), maximised, maximised);
+    whole.paint(reference.dc(), picture, picture);
+    EXPECT_EQ(lazy.decodedSize().width, 1920);
+    EXPECT_EQ(lazy.decodedSize().height, 1200);
+    for (POINT point : {POINT{0, 0}, POINT{700, 500}, POINT{1919, 1199}, POINT{1920, 0}, POINT{1999, 1299}}) {
+        EXPECT_EQ(large.bits(point.x, point.y), reference.bits(point.x % 1920, point.y % 1200))
+            << point.x << "," << point.y;
+    }
 }
 
 TEST(BackgroundPicture, BytesThatAreNoPictureGiveNoPicture)
@@ -109,7 +214,7 @@ TEST(BackgroundPicture, BytesThatAreNoPictureGiveNoPicture)
 
 TEST(BackgroundPicture, TilesFromTheTopLeftCornerOverTheWholeArea)
 {
-    const BackgroundPicture picture = BackgroundPicture::decode(tileFixture());
+    BackgroundPicture picture = BackgroundPicture::decode(tileFixture());
     ASSERT_FALSE(picture.empty());
     ASSERT_EQ(picture.width(), 16);
     ASSERT_EQ(picture.height(), 8);
@@ -128,7 +233,7 @@ TEST(BackgroundPicture, TilesFromTheTopLeftCornerOverTheWholeArea)
 
 TEST(BackgroundPicture, OnlyTheAreaToPaintIsPaintedOnTheSameGrid)
 {
-    const BackgroundPicture picture = BackgroundPicture::decode(tileFixture());
+    BackgroundPicture picture = BackgroundPicture::decode(tileFixture());
     ASSERT_FALSE(picture.empty());
     Canvas canvas(40, 20, kMarker);
     const RECT client{0, 0, 40, 20};
@@ -145,7 +250,7 @@ TEST(BackgroundPicture, OnlyTheAreaToPaintIsPaintedOnTheSameGrid)
 
 TEST(BackgroundPicture, NoPictureLeavesTheButtonFaceColour)
 {
-    const BackgroundPicture none;
+    BackgroundPicture none;
     Canvas canvas(12, 12, kMarker);
     const RECT client{0, 0, 12, 12};
     none.paint(canvas.dc(), client, client);
@@ -157,7 +262,7 @@ class WindowPictureTest : public testing::WindowTest {};
 
 TEST_F(WindowPictureTest, TheWindowShowsThePictureBehindItsControls)
 {
-    const BackgroundPicture picture = BackgroundPicture::builtIn();
+    BackgroundPicture picture = BackgroundPicture::builtIn();
     ASSERT_FALSE(picture.empty());
     Canvas expected(picture.width(), picture.height(), kMarker);
     const RECT whole{0, 0, picture.width(), picture.height()};
