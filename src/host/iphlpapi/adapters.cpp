@@ -2,6 +2,7 @@
 
 #include "host/iphlpapi/adapter_records.h"
 #include "host/iphlpapi/adapter_table.h"
+#include "text/win32/system_library.h"
 
 #include <cstddef>
 #include <memory>
@@ -36,8 +37,15 @@ AdapterList queryAdaptersWith(const AdaptersInfoCall& call)
 
 AdapterList queryAdapters()
 {
-    return queryAdaptersWith(
-        [](PIP_ADAPTER_INFO buffer, PULONG size) { return GetAdaptersInfo(buffer, size); });
+    // IP Helper is loaded by the first query rather than with the program; where it
+    // cannot be, the table cannot be had, as when the call fails.
+    static const decltype(&::GetAdaptersInfo) getAdaptersInfo = [] {
+        decltype(&::GetAdaptersInfo) call = nullptr;
+        return findCall(loadSystemLibrary(L"iphlpapi.dll"), "GetAdaptersInfo", call) ? call : nullptr;
+    }();
+    return queryAdaptersWith([](PIP_ADAPTER_INFO buffer, PULONG size) -> ULONG {
+        return getAdaptersInfo != nullptr ? getAdaptersInfo(buffer, size) : ERROR_NOT_SUPPORTED;
+    });
 }
 
 } // namespace morvale

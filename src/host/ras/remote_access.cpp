@@ -1,5 +1,7 @@
 #include "host/ras/remote_access.h"
 
+#include "text/win32/system_library.h"
+
 #include <new>
 #include <vector>
 
@@ -8,9 +10,33 @@ namespace morvale {
 static_assert(sizeof(RasConnectionRecord) == 412, "the first connection record form of 32-bit Windows");
 static_assert(sizeof(RasStatusRecord) == 160, "the first state record form of 32-bit Windows");
 
+namespace {
+
+// Where RAS cannot be loaded, the listing fails as the service's own would.
+DWORD WINAPI noListing(LPRASCONNA, LPDWORD, LPDWORD)
+{
+    return ERROR_NOT_SUPPORTED;
+}
+
+DWORD WINAPI noState(HRASCONN, LPRASCONNSTATUSA)
+{
+    return ERROR_NOT_SUPPORTED;
+}
+
+} // namespace
+
 RemoteAccessCalls systemRemoteAccessCalls()
 {
-    return {&RasEnumConnectionsA, &RasGetConnectStatusA};
+    // RAS is loaded by the first check rather than with the program.
+    static const RemoteAccessCalls calls = [] {
+        HMODULE library = loadSystemLibrary(L"rasapi32.dll");
+        RemoteAccessCalls found{};
+        if (findCall(library, "RasEnumConnectionsA", found.enumConnections) &&
+            findCall(library, "RasGetConnectStatusA", found.getConnectStatus))
+            return found;
+        return RemoteAccessCalls{&noListing, &noState};
+    }();
+    return calls;
 }
 
 bool anyConnectionConnected(RemoteAccessCalls calls)

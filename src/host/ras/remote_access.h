@@ -39,7 +39,8 @@ struct RemoteAccessCalls {
     GetConnectStatusCall getConnectStatus;
 };
 
-/// RasEnumConnectionsA and RasGetConnectStatusA themselves.
+/// RasEnumConnectionsA and RasGetConnectStatusA themselves, RAS loaded by the
+/// first call (stand-ins that fail where it cannot be loaded).
 RemoteAccessCalls systemRemoteAccessCalls();
 
 /// Room for this many connections at the first listing (15656 bytes); the list

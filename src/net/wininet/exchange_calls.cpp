@@ -1,4 +1,5 @@
 #include "net/wininet/exchange_calls.h"
+#include "net/wininet/wininet_library.h"
 
 namespace morvale {
 namespace {
@@ -9,9 +10,9 @@ ExchangeCalls g_calls{nullptr, nullptr, nullptr};
 
 ExchangeCalls exchangeCalls()
 {
-    return {g_calls.connect != nullptr ? g_calls.connect : &InternetConnectA,
-            g_calls.queryDataAvailable != nullptr ? g_calls.queryDataAvailable : &InternetQueryDataAvailable,
-            g_calls.readFile != nullptr ? g_calls.readFile : &InternetReadFile};
+    return {g_calls.connect != nullptr ? g_calls.connect : winInet().connect,
+            g_calls.queryDataAvailable != nullptr ? g_calls.queryDataAvailable : winInet().queryDataAvailable,
+            g_calls.readFile != nullptr ? g_calls.readFile : winInet().readFile};
 }
 
 void setExchangeCalls(ExchangeCalls calls)

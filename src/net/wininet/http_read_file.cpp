@@ -7,6 +7,7 @@
 #include "net/wininet/exchange_calls.h"
 #include "net/wininet/ipv4_server.h"
 #include "net/wininet/parsed_url.h"
+#include "net/wininet/wininet_library.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -72,7 +73,7 @@ struct SharedFetch {
     {
         const std::lock_guard lock(mutex);
         if (abandoned) {
-            InternetCloseHandle(handle);
+            winInet().closeHandle(handle);
             return false;
         }
         this->*slot = handle;
@@ -84,7 +85,7 @@ struct SharedFetch {
     {
         for (HINTERNET SharedFetch::*slot : {&SharedFetch::request, &SharedFetch::connection}) {
             if (this->*slot != nullptr)
-                InternetCloseHandle(this->*slot);
+                winInet().closeHandle(this->*slot);
             this->*slot = nullptr;
         }
     }
@@ -106,7 +107,7 @@ struct SharedFetch {
 
 void setDword(HINTERNET handle, DWORD option, DWORD value)
 {
-    InternetSetOptionA(handle, option, &value, sizeof value);
+    winInet().setOption(handle, option, &value, sizeof value);
 }
 
 // True when the client's requests go through a proxy, which then chooses the
@@ -114,11 +115,11 @@ void setDword(HINTERNET handle, DWORD option, DWORD value)
 bool throughProxy(HINTERNET client)
 {
     DWORD size = 0;
-    InternetQueryOptionA(client, INTERNET_OPTION_PROXY, nullptr, &size);
+    winInet().queryOption(client, INTERNET_OPTION_PROXY, nullptr, &size);
     if (size < sizeof(INTERNET_PROXY_INFO))
         return false;
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-    if (!buffer || !InternetQueryOptionA(client, INTERNET_OPTION_PROXY, buffer.get(), &size))
+    if (!buffer || !winInet().queryOption(client, INTERNET_OPTION_PROXY, buffer.get(), &size))
         return false;
     INTERNET_PROXY_INFO info;
     std::memcpy(&info, buffer.get(), sizeof info);
@@ -140,7 +141,7 @@ std::optional<std::string> contentLength(HINTERNET request)
 {
     char buffer[kContentLengthBufferBytes];
     DWORD length = sizeof buffer;
-    if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, buffer, &length, nullptr) ||
+    if (!winInet().queryInfo(request, HTTP_QUERY_CONTENT_LENGTH, buffer, &length, nullptr) ||
         length >= sizeof buffer)
         return std::nullopt;
     return std::string(buffer, length);
@@ -155,7 +156,7 @@ std::optional<std::size_t> announcedLength(HINTERNET request, const std::optiona
     if (!text || text->empty())
         return std::nullopt;
     DWORD size = 0;
-    if (HttpQueryInfoA(request, HTTP_QUERY_TRANSFER_ENCODING, nullptr, &size, nullptr) ||
+    if (winInet().queryInfo(request, HTTP_QUERY_TRANSFER_ENCODING, nullptr, &size, nullptr) ||
         GetLastError() != ERROR_HTTP_HEADER_NOT_FOUND)
         return std::nullopt;
     return announcedBodyLength(text);
@@ -167,24 +168,25 @@ std::optional<std::string> redirectTarget(HINTERNET request, const std::string& 
 {
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+    if (!winInet().queryInfo(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                             nullptr) ||
         status < 300 || status > 399 || status == kNotModified)
         return std::nullopt;
     size = 0;
-    HttpQueryInfoA(request, HTTP_QUERY_LOCATION, nullptr, &size, nullptr);
+    winInet().queryInfo(request, HTTP_QUERY_LOCATION, nullptr, &size, nullptr);
     if (size == 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         return std::nullopt;
     std::string location(size, '\0');
-    if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr))
+    if (!winInet().queryInfo(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr))
         return std::nullopt;
     location.resize(size);
     DWORD combinedSize = 0;
-    InternetCombineUrlA(base.c_str(), location.c_str(), nullptr, &combinedSize, ICU_NO_ENCODE);
+    winInet().combineUrl(base.c_str(), location.c_str(), nullptr, &combinedSize, ICU_NO_ENCODE);
     if (combinedSize == 0)
         return std::nullopt;
     std::string combined(combinedSize + 1, '\0');
     combinedSize = static_cast<DWORD>(combined.size());
-    if (!InternetCombineUrlA(base.c_str(), location.c_str(), combined.data(), &combinedSize, ICU_NO_ENCODE))
+    if (!winInet().combineUrl(base.c_str(), location.c_str(), combined.data(), &combinedSize, ICU_NO_ENCODE))
         return std::nullopt;
     combined.resize(combinedSize);
     return combined;
@@ -235,7 +237,7 @@ std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, c
     // The client started direct; from here on it follows the machine's proxy
     // configuration, with no proxy credentials of our own.
     INTERNET_PROXY_INFO proxy{INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
-    InternetSetOptionA(client, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
+    winInet().setOption(client, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
     const std::optional<std::string> server = serverFor(url, client);
     if (!server)
         return std::nullopt;
@@ -246,8 +248,8 @@ std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, c
     if (connection == nullptr || !shared.adopt(&SharedFetch::connection, connection))
         return std::nullopt;
     char empty[] = "";
-    InternetSetOptionA(connection, INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);
-    InternetSetOptionA(connection, INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
+    winInet().setOption(connection, INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);
+    winInet().setOption(connection, INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
     // The time-outs go on the connection handle, whose request takes them over
     // when it is sent: Wine ignores those set on the client handle, and those set
     // on the request once it is sent, and does not honour the connect time-out.
@@ -257,20 +259,20 @@ std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, c
 
     const char* acceptTypes[] = {fetch::kAcceptAny, nullptr};
     const DWORD flags = url.scheme == INTERNET_SCHEME_HTTPS ? kHttpsFlags : kHttpFlags;
-    HINTERNET request = HttpOpenRequestA(connection, "GET", url.target.c_str(), fetch::kHttpVersion, nullptr,
-                                         acceptTypes, flags, 0);
+    HINTERNET request = winInet().openRequest(connection, "GET", url.target.c_str(), fetch::kHttpVersion,
+                                              nullptr, acceptTypes, flags, 0);
     if (request == nullptr || !shared.adopt(&SharedFetch::request, request))
         return std::nullopt;
     if (*server != url.host) {
         // Connected to an address: the Host line still names the host as written,
         // in the place and form WinINet gives it.
         const std::string line = "Host: " + hostFieldOf(url) + "\r\n";
-        if (!HttpAddRequestHeadersA(request, line.c_str(), static_cast<DWORD>(line.size()),
-                                    HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
+        if (!winInet().addRequestHeaders(request, line.c_str(), static_cast<DWORD>(line.size()),
+                                         HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
             return std::nullopt;
     }
-    if (!HttpSendRequestA(request, kAcceptHeaderBlock.c_str(), static_cast<DWORD>(kAcceptHeaderBlock.size()),
-                          nullptr, 0) ||
+    if (!winInet().sendRequest(request, kAcceptHeaderBlock.c_str(),
+                               static_cast<DWORD>(kAcceptHeaderBlock.size()), nullptr, 0) ||
         !shared.live())
         return std::nullopt;
     if (std::optional<std::string> next = redirectTarget(request, canonical))

@@ -1,6 +1,7 @@
 #include "net/internet_client.h"
 
 #include "net/fetch_policy.h"
+#include "net/wininet/wininet_library.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -11,12 +12,12 @@ InternetClient::Handle createClientHandle()
 {
     // Direct access and no flags: no proxy of its own, and every call blocks until
     // it is done, with no status callback.
-    return InternetOpenA(fetch::kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    return winInet().open(fetch::kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
 }
 
 void closeClientHandle(InternetClient::Handle handle)
 {
-    InternetCloseHandle(handle);
+    winInet().closeHandle(handle);
 }
 
 } // namespace morvale

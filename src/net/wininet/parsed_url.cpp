@@ -1,4 +1,5 @@
 #include "net/wininet/parsed_url.h"
+#include "net/wininet/wininet_library.h"
 
 #include <algorithm>
 #include <memory>
@@ -24,7 +25,7 @@ std::optional<std::string> canonicalizeUrl(const Text& url)
 {
     char buffer[kCanonicalUrlBufferBytes];
     DWORD length = sizeof buffer;
-    if (InternetCanonicalizeUrlA(url.c_str(), buffer, &length, ICU_NO_ENCODE))
+    if (winInet().canonicalizeUrl(url.c_str(), buffer, &length, ICU_NO_ENCODE))
         return std::string(buffer, length);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || length <= sizeof buffer)
         return std::nullopt;
@@ -33,7 +34,7 @@ std::optional<std::string> canonicalizeUrl(const Text& url)
     if (!larger)
         return std::nullopt;
     DWORD largerLength = length;
-    if (!InternetCanonicalizeUrlA(url.c_str(), larger.get(), &largerLength, ICU_NO_ENCODE) ||
+    if (!winInet().canonicalizeUrl(url.c_str(), larger.get(), &largerLength, ICU_NO_ENCODE) ||
         largerLength >= length)
         return std::nullopt;
     return std::string(larger.get(), largerLength);
@@ -60,7 +61,7 @@ std::optional<ParsedUrl> crackUrl(const std::string& canonical)
     parts.dwPasswordLength = sizeof password;
     parts.lpszUrlPath = path;
     parts.dwUrlPathLength = sizeof path;
-    if (!InternetCrackUrlA(canonical.c_str(), 0, 0, &parts))
+    if (!winInet().crackUrl(canonical.c_str(), 0, 0, &parts))
         return std::nullopt;
 
     // A URL without a host ("http:///x") or with a port out of range, which
