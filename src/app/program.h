@@ -26,4 +26,10 @@ struct ProgramSetup {
 /// cannot be created ends the process through the run-time fault instead.
 int runProgram(int argc, char** argv, ProgramSetup setup);
 
+/// The whole process as main runs it: the process-wide services (the network
+/// layer's release, the host queries' socket layer), the start routine and the
+/// exit notification's registration, all before the window exists; then
+/// runProgram. Returns what runProgram returns.
+int runProcess(int argc, char** argv, ProgramSetup setup);
+
 } // namespace morvale

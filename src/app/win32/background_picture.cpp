@@ -134,7 +134,8 @@ BackgroundPicture BackgroundPicture::fromBytes(std::span<const std::uint8_t> who
 
 BackgroundPicture BackgroundPicture::builtIn()
 {
-    return fromBytes(resourceBytes(MORVALE_BACKGROUND_RESOURCE), resourceBytes(MORVALE_BACKGROUND_CORNER_RESOURCE));
+    return fromBytes(resourceBytes(MORVALE_BACKGROUND_RESOURCE),
+                     resourceBytes(MORVALE_BACKGROUND_CORNER_RESOURCE));
 }
 
 bool BackgroundPicture::cover(int width, int height)

@@ -38,7 +38,8 @@ public:
     /// must stay where they are for as long as the picture lives (resources of
     /// the program do). Bytes whose header is no JPEG give no picture; bytes that
     /// fail to decode later leave the button-face colour from then on.
-    static BackgroundPicture fromBytes(std::span<const std::uint8_t> whole, std::span<const std::uint8_t> corner);
+    static BackgroundPicture fromBytes(std::span<const std::uint8_t> whole,
+                                       std::span<const std::uint8_t> corner);
 
     /// The picture compiled into the program, or no picture; nothing decoded yet.
     static BackgroundPicture builtIn();

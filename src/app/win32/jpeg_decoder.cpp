@@ -44,7 +44,8 @@ std::optional<PictureSize> jpegSize(std::span<const std::uint8_t> jpeg)
     int width = 0;
     int height = 0;
     int components = 0;
-    if (stbi_info_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &width, &height, &components) == 0 ||
+    if (stbi_info_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &width, &height, &components) ==
+            0 ||
         width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
         return std::nullopt;
     return PictureSize{width, height};
@@ -58,8 +59,8 @@ RgbRows decodeJpeg(std::span<const std::uint8_t> jpeg)
     int width = 0;
     int height = 0;
     int components = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &width, &height, &components, kComponents);
+    stbi_uc* pixels = stbi_load_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &width, &height,
+                                            &components, kComponents);
     if (pixels == nullptr)
         return rows;
     rows.width = width;

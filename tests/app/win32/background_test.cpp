@@ -10,8 +10,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <span>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
