@@ -23,7 +23,8 @@ constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAX
 constexpr DWORD kButtonStyle =
     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
 constexpr DWORD kLineStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-constexpr DWORD kMultiStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+constexpr DWORD kMultiStyle =
+    WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE;
 
 enum class Kind { Button, Line, Multi, Label };
@@ -40,8 +41,10 @@ struct Control {
 // The location hosts of this build name the two location buttons, as in morvale.
 #define MORVALE_WIDE(text) L##text
 #define MORVALE_WIDEN(text) MORVALE_WIDE(text)
-constexpr const wchar_t* kPrimaryCaption = L"IP属地查询(" MORVALE_WIDEN(MORVALE_PLAIN_LOCATION_PRIMARY_HOST) L")";
-constexpr const wchar_t* kBackupCaption = L"备用IP属地(" MORVALE_WIDEN(MORVALE_PLAIN_LOCATION_BACKUP_HOST) L")";
+constexpr const wchar_t* kPrimaryCaption =
+    L"IP属地查询(" MORVALE_WIDEN(MORVALE_PLAIN_LOCATION_PRIMARY_HOST) L")";
+constexpr const wchar_t* kBackupCaption =
+    L"备用IP属地(" MORVALE_WIDEN(MORVALE_PLAIN_LOCATION_BACKUP_HOST) L")";
 
 const std::array<Control, 16> kControls = {{
     {Kind::Button, 8, 8, 112, 64, L"获取本机外网IP和内网IP地址MAC地址"},
@@ -91,11 +94,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIcon =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClassName;
@@ -103,8 +107,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         return 1;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
-    HWND window = CreateWindowExW(0, kClassName, L"Morvale", kWindowStyle, left, top, kOuterWidth, kOuterHeight,
-                                  nullptr, makeMenus(), instance, nullptr);
+    HWND window = CreateWindowExW(0, kClassName, L"Morvale", kWindowStyle, left, top, kOuterWidth,
+                                  kOuterHeight, nullptr, makeMenus(), instance, nullptr);
     if (window == nullptr)
         return 1;
     const auto font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
@@ -126,8 +130,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         case Kind::Label:
             break;
         }
-        HWND child = CreateWindowExW(exStyle, name, control.text, style, control.left, control.top, control.width,
-                                     control.height, window, nullptr, instance, nullptr);
+        HWND child = CreateWindowExW(exStyle, name, control.text, style, control.left, control.top,
+                                     control.width, control.height, window, nullptr, instance, nullptr);
         SendMessageW(child, WM_SETFONT, font, FALSE);
     }
     ShowWindow(window, SW_SHOWDEFAULT);
