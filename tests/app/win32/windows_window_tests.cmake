@@ -11,10 +11,12 @@ add_executable(morvale_app_window_tests
   win32/main_window_test.cpp
   win32/window_input_test.cpp
   win32/background_test.cpp
-  win32/message_boxes_test.cpp)
+  win32/message_boxes_test.cpp
+  win32/process_start_test.cpp)
 target_include_directories(morvale_app_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(morvale_app_window_tests PRIVATE
-  morvale_app morvale_app_resources GTest::gmock GTest::gtest GTest::gtest_main oleacc oleaut32 version)
+  morvale_app morvale_app_resources morvale_test_support GTest::gmock GTest::gtest GTest::gtest_main oleacc oleaut32
+  version)
 target_compile_definitions(morvale_app_window_tests PRIVATE
   UNICODE _UNICODE MORVALE_APP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
   MORVALE_EXPECTED_VERSION="${PROJECT_VERSION}")
