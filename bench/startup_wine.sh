@@ -4,6 +4,10 @@
 #
 #   bash bench/startup_wine.sh [BUILD_DIR] [RUNS]   (default: build/windows, 21 runs each)
 #
+# Build first: cmake --build --preset windows --target morvale morvale_bench_plain_window
+# morvale_bench_map_timer. MORVALE_PROGRAM=<path to a morvale.exe> measures that
+# program instead of the build's (an older build, say) against the same floor.
+#
 # The floor is morvale_bench_plain_window.exe (bench/win32/plain_window.cpp), the
 # same window in plain USER32: the same sixteen controls, captions, menus, title,
 # icon, size and font, no picture, no network or host library, no logic.
@@ -23,7 +27,7 @@ build=$(cd "${1:-$top/build/windows}" && pwd)
 runs=${2:-21}
 timer="$build/bench/win32/morvale_bench_map_timer"
 declare -A program=(
-  [morvale]="$build/src/app/morvale.exe"
+  [morvale]="${MORVALE_PROGRAM:-$build/src/app/morvale.exe}"
   [plain]="$build/bench/win32/morvale_bench_plain_window.exe"
 )
 names=(morvale plain)
