@@ -122,4 +122,7 @@ paired=$(awk '{ t[$1, $2] = $3 } END { for (k in t) { split(k, p, SUBSEP); if (p
   "$results" | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
                                                    printf "%.2f (range %.2f-%.2f)", m, v[1], v[NR] }')
 echo "morvale / plain window, round by round: time to map $paired"
+# The fastest run of each, which the other loads of a shared machine move least.
+fastest() { awk -v p="$1" '$2 == p { print $3 }' "$results" | sort -n | head -n1; }
+echo "morvale / plain window, fastest runs: time to map $(ratio "$(fastest morvale)" "$(fastest plain)")"
 [ "$misses" -eq 0 ] || echo "($misses runs' first drawing went unseen and are left out of the paint times)"
