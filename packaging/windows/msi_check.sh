@@ -81,11 +81,13 @@ status=$(msiexec_status /i "$msi_win")
 ((status == 0)) || fail "installing ended with status $status: $(cat "$work/msiexec.out")"
 cmp -s "$installed" "$stage/morvale.exe" || fail "morvale.exe is not in Program Files"
 # What users run is stripped: no DWARF sections, no symbol table; the link names
-# the file that holds them in the build.
-sections=$("$objdump" -h "$installed") || fail "objdump cannot read the installed morvale.exe"
+# the file that holds them in the build. objdump is read in the C locale, whose
+# words the checks look for.
+sections=$(LC_ALL=C "$objdump" -h "$installed") || fail "objdump cannot read the installed morvale.exe"
 debug_sections=$(awk '$2 ~ /^\.(debug|zdebug|stab)/ { print $2 }' <<<"$sections" | tr '\n' ' ')
 [[ -z $debug_sections ]] || fail "the installed morvale.exe carries debug information: $debug_sections"
-"$objdump" -t "$installed" | grep -qx 'no symbols' || fail "the installed morvale.exe carries a symbol table"
+symbols=$(LC_ALL=C "$objdump" -t "$installed") || fail "objdump cannot read the installed morvale.exe's symbols"
+grep -qx 'no symbols' <<<"$symbols" || fail "the installed morvale.exe carries a symbol table"
 [[ $(awk '$2 == ".gnu_debuglink"' <<<"$sections") ]] || fail "the installed morvale.exe links no debug file"
 [[ -n $(shortcuts) ]] || fail "no Start menu shortcut"
 [[ $(morvale_entries) == "Morvale $version Morvale" ]] ||
