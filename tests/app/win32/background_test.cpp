@@ -191,6 +191,62 @@ TEST(BackgroundPicture, AWindowGrownPastTheCornerTilesTheWholePicture)
     }
 }
 
+/// The start of a baseline JPEG of `width` x `height`: its header up to the frame,
+/// all a size query reads.
+std::vector<std::uint8_t> jpegHeader(int width, int height)
+{
+    const auto high = [](int value) { return static_cast<std::uint8_t>(value >> 8); };
+    const auto low = [](int value) { return static_cast<std::uint8_t>(value & 0xFF); };
+    return {0xFF,
+            0xD8, // start of image
+            0xFF,
+            0xC0,
+            0x00,
+            0x11,
+            0x08, // baseline frame, 8 bits
+            high(height),
+            low(height),
+            high(width),
+            low(width),
+            3, // size, three components
+            1,
+            0x22,
+            0,
+            2,
+            0x11,
+            1,
+            3,
+            0x11,
+            1};
+}
+
+TEST(BackgroundPicture, APictureSideUpToTheLimitIsTakenAndOnePastItIsNot)
+{
+    struct Row {
+        const char* name;
+        int width;
+        int height;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"both_sides_at_the_limit", kMaxPictureSide, kMaxPictureSide, true},
+        {"width_past_the_limit", kMaxPictureSide + 1, 8, false},
+        {"height_past_the_limit", 8, kMaxPictureSide + 1, false},
+    };
+    ASSERT_EQ(kMaxPictureSide, 16384);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::uint8_t> header = jpegHeader(row.width, row.height);
+        // Only the header is read until the first paint: nothing is decoded here.
+        const BackgroundPicture picture = BackgroundPicture::fromBytes(header, {});
+        EXPECT_EQ(!picture.empty(), row.taken);
+        if (row.taken) {
+            EXPECT_EQ(picture.width(), row.width);
+            EXPECT_EQ(picture.height(), row.height);
+        }
+    }
+}
+
 TEST(BackgroundPicture, BytesThatAreNoPictureGiveNoPicture)
 {
     struct BadCase {
