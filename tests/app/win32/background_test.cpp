@@ -197,27 +197,16 @@ std::vector<std::uint8_t> jpegHeader(int width, int height)
 {
     const auto high = [](int value) { return static_cast<std::uint8_t>(value >> 8); };
     const auto low = [](int value) { return static_cast<std::uint8_t>(value & 0xFF); };
-    return {0xFF,
-            0xD8, // start of image
-            0xFF,
-            0xC0,
-            0x00,
-            0x11,
-            0x08, // baseline frame, 8 bits
-            high(height),
-            low(height),
-            high(width),
-            low(width),
-            3, // size, three components
-            1,
-            0x22,
-            0,
-            2,
-            0x11,
-            1,
-            3,
-            0x11,
-            1};
+    const std::uint8_t startOfImage[] = {0xFF, 0xD8};
+    // A baseline frame: its 17 bytes, 8 bits a sample, the size, three components.
+    const std::uint8_t frame[] = {0xFF,         0xC0,        0x00,        0x11,       0x08,
+                                  high(height), low(height), high(width), low(width), 3};
+    // Each component: its number, its sampling, its quantisation table.
+    const std::uint8_t components[] = {1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    std::vector<std::uint8_t> header(std::begin(startOfImage), std::end(startOfImage));
+    header.insert(header.end(), std::begin(frame), std::end(frame));
+    header.insert(header.end(), std::begin(components), std::end(components));
+    return header;
 }
 
 TEST(BackgroundPicture, APictureSideUpToTheLimitIsTakenAndOnePastItIsNot)
