@@ -68,3 +68,9 @@ add_test(NAME morvale_e2e_window
           ${MORVALE_E2E_PORT} ${CMAKE_CURRENT_BINARY_DIR}/e2e_screenshot.png)
 set_tests_properties(morvale_e2e_window PROPERTIES
   LABELS "e2e;app;gui" TIMEOUT 300 RESOURCE_LOCK wine_gui)
+
+# What the program imports is loaded before its window can appear: none of the
+# libraries that only a command needs.
+add_test(NAME morvale_program_imports
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/program_imports.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:morvale>)
+set_tests_properties(morvale_program_imports PROPERTIES LABELS app TIMEOUT 30)
