@@ -176,5 +176,57 @@ TEST_F(RedirectLimitTest, ARedirectStatusWithoutLocationIsThePage)
     EXPECT_EQ(httpReadFile(Text(m_server.url("/moved"))).view(), "no place given");
 }
 
+// Where a redirect's Location leads. The redirecting page is "/dir/page"; every
+// other page of the host answers with its own request target.
+struct LocationCase {
+    const char* name;
+    std::string location;
+    std::string body;     ///< what the fetch gives back
+    std::size_t requests; ///< how many requests reach the host
+    friend void PrintTo(const LocationCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class RedirectLocationTest : public ::testing::TestWithParam<LocationCase> {
+protected:
+    HttpTestServer m_server;
+};
+
+TEST_P(RedirectLocationTest, LeadsWhereTheReferenceSays)
+{
+    const LocationCase& row = GetParam();
+    ScriptedResponse echo;
+    echo.bodyForCaller = [this](const std::string&) { return requestLine(m_server.requests().back()); };
+    m_server.setDefaultResponse(echo);
+    m_server.setResponse("/dir/page?old", ScriptedResponse::redirect(row.location));
+
+    EXPECT_EQ(httpReadFile(Text(m_server.url("/dir/page?old#top"))).view(), row.body);
+    EXPECT_EQ(m_server.requestCount(), row.requests);
+}
+
+const LocationCase kLocationCases[] = {
+    {"RelativePath", "next", "GET /dir/next HTTP/1.0", 2},
+    {"AbsolutePath", "/next", "GET /next HTTP/1.0", 2},
+    {"DotSegments", "../a/./next", "GET /a/next HTTP/1.0", 2},
+    {"OnlyAQuery", "?new=1", "GET /dir/page?new=1 HTTP/1.0", 2},
+    {"FragmentNotSent", "/next?q#part", "GET /next?q HTTP/1.0", 2},
+    // An empty place is no place: the redirect answer is the page.
+    {"Empty", "", "moved", 1},
+    {"Blank", "  ", "moved", 1},
+    // A control byte would be dropped on the way, asking for a page nobody named.
+    {"TabInside", "/ne\txt", "", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RedirectLocationTest, ::testing::ValuesIn(kLocationCases), testing::RowName());
+
+TEST_F(RedirectLimitTest, AnotherHostNamedWithoutSchemeIsAsked)
+{
+    HttpTestServer other;
+    other.setResponse("/final", ScriptedResponse::ok("arrived"));
+    m_server.setResponse("/start", ScriptedResponse::redirect("//" + other.hostPort() + "/final"));
+
+    EXPECT_EQ(httpReadFile(Text(m_server.url("/start"))).view(), "arrived");
+    EXPECT_EQ(other.requestCount(), 1u);
+}
+
 } // namespace
 } // namespace morvale

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -28,24 +29,25 @@
 // A WinINet call that waits for the network cannot be given a deadline: its
 // time-outs count from the last byte, so a host that sends a byte now and then
 // holds it for ever, and Wine honours them only when set before the request is
-// sent. Windows ends such a call when another thread closes its handle; Wine does
-// not (measured: a read blocked on a stalled host returned only when the host
-// closed). So the exchange runs on a thread of its own while the caller waits for
-// it until the fetch's deadline. At the deadline the caller closes the exchange's
-// handles (which ends the waiting call on Windows), takes the bytes that arrived
-// and returns; under Wine the abandoned exchange ends at its next byte or at the
-// receive time-out, and keeps nothing more.
+// sent. So the exchange runs on a thread of its own while the caller waits for it
+// until the fetch's deadline. At the deadline the caller takes the bytes that
+// arrived and returns; the exchange, left to itself, keeps nothing more and ends
+// at its next step: its waiting call returns with the next byte or at the
+// receive time-out, and it then closes its handles and makes no further call.
+// The caller never closes the exchange's handles itself, though that would end a
+// waiting call sooner on Windows (Wine ignores it): the exchange may be just about
+// to make a call on one, and a closed handle's value is soon another handle's
+// (Wine gives the lowest free value out again at once), so the call would land on
+// a later fetch's handle.
 
 namespace morvale {
 namespace {
 
-// The request adds this one header line of its own, with the empty line that
-// ends the header block; its length is passed as it stands (15 bytes).
-const std::string kAcceptHeaderBlock = std::string(fetch::kAcceptHeader) + "\r\n\r\n";
 // Every page comes from the server and none is kept in the cache. Redirects are
 // followed by the fetch itself, so that their number is bounded on every WinINet
 // (Wine's follows a redirect to the same URL without end).
-constexpr DWORD kHttpFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
+constexpr DWORD kHttpFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 constexpr DWORD kHttpsFlags = kHttpFlags | INTERNET_FLAG_SECURE;
 // How long one wait for a piece of the answer may last. The deadline ends the
 // fetch before that; this only bounds how long an abandoned exchange lingers.
@@ -55,55 +57,28 @@ constexpr DWORD kNotModified = 304;
 
 using Clock = std::chrono::steady_clock;
 
-// What the caller and the exchange share. The exchange appends to `body` and
-// records its open handles; once `abandoned` is set it keeps nothing more and
-// the handles belong to whoever closes them first.
+// What the caller and the exchange share. The exchange appends to `body`; once
+// `abandoned` is set it keeps nothing more and makes no further call.
 struct SharedFetch {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
     bool abandoned = false;
     std::string body;
-    HINTERNET connection = nullptr;
-    HINTERNET request = nullptr;
 
-    // Takes over `handle` as the hop's connection or request; false (and the
-    // handle closed) when the caller gave up meanwhile.
-    bool adopt(HINTERNET SharedFetch::*slot, HINTERNET handle)
-    {
-        const std::lock_guard lock(mutex);
-        if (abandoned) {
-            winInet().closeHandle(handle);
-            return false;
-        }
-        this->*slot = handle;
-        return true;
-    }
-
-    // Closes the hop's handles, the request first. Called with `mutex` held.
-    void closeHandlesLocked()
-    {
-        for (HINTERNET SharedFetch::*slot : {&SharedFetch::request, &SharedFetch::connection}) {
-            if (this->*slot != nullptr)
-                winInet().closeHandle(this->*slot);
-            this->*slot = nullptr;
-        }
-    }
-
-    // False once the caller gave up. The exchange asks before each further call on
-    // its handles: a closed handle's value may soon be another fetch's.
+    // False once the caller gave up.
     bool live()
     {
         const std::lock_guard lock(mutex);
         return !abandoned;
     }
-
-    void closeHandles()
-    {
-        const std::lock_guard lock(mutex);
-        closeHandlesLocked();
-    }
 };
+
+// A connection or request handle of the exchange, closed by the exchange alone.
+struct HandleCloser {
+    void operator()(void* handle) const { winInet().closeHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
 void setDword(HINTERNET handle, DWORD option, DWORD value)
 {
@@ -162,8 +137,38 @@ std::optional<std::size_t> announcedLength(HINTERNET request, const std::optiona
     return announcedBodyLength(text);
 }
 
-// Where a redirect answer sends the fetch next, made absolute against `base`;
-// nullopt when the answer is the page itself.
+// True for a byte that no URL holds as it stands: a control byte, which a URL
+// text would otherwise lose on its way through WinINet (it drops tabs and line
+// ends, fetching a page nobody named).
+bool isControlByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+// `location` made absolute against `base`. A reference that is only a query
+// keeps the base's path, as references are resolved today (InternetCombineUrlA
+// follows the older rule that drops the path's last segment).
+std::optional<std::string> resolvedLocation(const std::string& base, const std::string& location)
+{
+    if (location.front() == '?')
+        return base.substr(0, base.find_first_of("?#")) + location;
+    DWORD combinedSize = 0;
+    winInet().combineUrl(base.c_str(), location.c_str(), nullptr, &combinedSize, ICU_NO_ENCODE);
+    if (combinedSize == 0)
+        return std::nullopt;
+    std::string combined(combinedSize + 1, '\0');
+    combinedSize = static_cast<DWORD>(combined.size());
+    if (!winInet().combineUrl(base.c_str(), location.c_str(), combined.data(), &combinedSize, ICU_NO_ENCODE))
+        return std::nullopt;
+    combined.resize(combinedSize);
+    return combined;
+}
+
+// What a redirect answer makes of the fetch: nullopt when the answer is the page
+// itself (no redirect status, or one without a place to go); otherwise the URL
+// to ask next, made absolute against `base`, or the empty text when the place
+// given cannot be asked for, which ends the fetch without a page.
 std::optional<std::string> redirectTarget(HINTERNET request, const std::string& base)
 {
     DWORD status = 0;
@@ -180,16 +185,13 @@ std::optional<std::string> redirectTarget(HINTERNET request, const std::string& 
     if (!winInet().queryInfo(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr))
         return std::nullopt;
     location.resize(size);
-    DWORD combinedSize = 0;
-    winInet().combineUrl(base.c_str(), location.c_str(), nullptr, &combinedSize, ICU_NO_ENCODE);
-    if (combinedSize == 0)
-        return std::nullopt;
-    std::string combined(combinedSize + 1, '\0');
-    combinedSize = static_cast<DWORD>(combined.size());
-    if (!winInet().combineUrl(base.c_str(), location.c_str(), combined.data(), &combinedSize, ICU_NO_ENCODE))
-        return std::nullopt;
-    combined.resize(combinedSize);
-    return combined;
+    const std::size_t first = location.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::nullopt; // an empty Location names no place
+    location = location.substr(first, location.find_last_not_of(" \t") + 1 - first);
+    if (std::any_of(location.begin(), location.end(), &isControlByte))
+        return std::string();
+    return resolvedLocation(base, location).value_or(std::string());
 }
 
 // Reads the body until its end, a failed read, kMaxBodyBytes or the caller's
@@ -231,53 +233,63 @@ void readBody(SharedFetch& shared, HINTERNET request)
 
 // One request of the fetch: connects, sends and either reads the page into
 // `shared` or gives the URL a redirect names. nullopt when the fetch ends here.
+// Its handles are closed when it returns, the request first.
 std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, const ParsedUrl& url,
                                         const std::string& canonical)
 {
+    if (!shared.live())
+        return std::nullopt;
     // The client started direct; from here on it follows the machine's proxy
     // configuration, with no proxy credentials of our own.
     INTERNET_PROXY_INFO proxy{INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
     winInet().setOption(client, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
     const std::optional<std::string> server = serverFor(url, client);
-    if (!server)
+    if (!server || !shared.live())
         return std::nullopt;
 
     const ExchangeCalls calls = exchangeCalls();
-    HINTERNET connection = calls.connect(client, server->c_str(), url.port, url.userName.c_str(),
-                                         url.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0);
-    if (connection == nullptr || !shared.adopt(&SharedFetch::connection, connection))
+    const OwnedHandle connection(calls.connect(client, server->c_str(), url.port, url.userName.c_str(),
+                                               url.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection)
         return std::nullopt;
     char empty[] = "";
-    winInet().setOption(connection, INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);
-    winInet().setOption(connection, INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
+    winInet().setOption(connection.get(), INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);
+    winInet().setOption(connection.get(), INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
     // The time-outs go on the connection handle, whose request takes them over
     // when it is sent: Wine ignores those set on the client handle, and those set
     // on the request once it is sent, and does not honour the connect time-out.
-    setDword(connection, INTERNET_OPTION_CONNECT_TIMEOUT, static_cast<DWORD>(fetch::kConnectTimeout.count()));
-    setDword(connection, INTERNET_OPTION_SEND_TIMEOUT, kReceiveTimeoutMs);
-    setDword(connection, INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
+    setDword(connection.get(), INTERNET_OPTION_CONNECT_TIMEOUT,
+             static_cast<DWORD>(fetch::kConnectTimeout.count()));
+    setDword(connection.get(), INTERNET_OPTION_SEND_TIMEOUT, kReceiveTimeoutMs);
+    setDword(connection.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
 
     const char* acceptTypes[] = {fetch::kAcceptAny, nullptr};
     const DWORD flags = url.scheme == INTERNET_SCHEME_HTTPS ? kHttpsFlags : kHttpFlags;
-    HINTERNET request = winInet().openRequest(connection, "GET", url.target.c_str(), fetch::kHttpVersion,
-                                              nullptr, acceptTypes, flags, 0);
-    if (request == nullptr || !shared.adopt(&SharedFetch::request, request))
+    const OwnedHandle request(winInet().openRequest(connection.get(), "GET", url.target.c_str(),
+                                                    fetch::kHttpVersion, nullptr, acceptTypes, flags, 0));
+    if (!request)
         return std::nullopt;
     if (*server != url.host) {
         // Connected to an address: the Host line still names the host as written,
         // in the place and form WinINet gives it.
         const std::string line = "Host: " + hostFieldOf(url) + "\r\n";
-        if (!winInet().addRequestHeaders(request, line.c_str(), static_cast<DWORD>(line.size()),
+        if (!winInet().addRequestHeaders(request.get(), line.c_str(), static_cast<DWORD>(line.size()),
                                          HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
             return std::nullopt;
     }
-    if (!winInet().sendRequest(request, kAcceptHeaderBlock.c_str(),
-                               static_cast<DWORD>(kAcceptHeaderBlock.size()), nullptr, 0) ||
+    // The one header line of the request's own, with the empty line that ends the
+    // header block; its length is passed as it stands (15 bytes). Made here rather
+    // than once per process: an abandoned exchange may still send while the
+    // process ends and its static objects are destroyed.
+    const std::string headers = std::string(fetch::kAcceptHeader) + "\r\n\r\n";
+    if (!shared.live() ||
+        !winInet().sendRequest(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()), nullptr,
+                               0) ||
         !shared.live())
         return std::nullopt;
-    if (std::optional<std::string> next = redirectTarget(request, canonical))
+    if (std::optional<std::string> next = redirectTarget(request.get(), canonical))
         return next;
-    readBody(shared, request);
+    readBody(shared, request.get());
     return std::nullopt;
 }
 
@@ -288,7 +300,6 @@ void exchange(const std::shared_ptr<SharedFetch>& shared, HINTERNET client, Pars
     try {
         for (int redirects = 0;; ++redirects) {
             const std::optional<std::string> next = exchangeOnce(*shared, client, url, canonical);
-            shared->closeHandles();
             // Like a loop, a chain longer than the limit gives no page at all.
             if (!next || redirects == fetch::kMaxRedirects)
                 break;
@@ -303,7 +314,6 @@ void exchange(const std::shared_ptr<SharedFetch>& shared, HINTERNET client, Pars
         // Out of memory while the body grew: the bytes kept so far are the answer.
     }
     const std::lock_guard lock(shared->mutex);
-    shared->closeHandlesLocked();
     shared->done = true;
     shared->finished.notify_all();
 }
@@ -335,10 +345,9 @@ Bytes httpReadFile(const Text& url)
             worker.join();
             return Bytes(std::move(shared->body));
         }
-        // The deadline: nothing more is kept, and the exchange's waiting call is
-        // ended where the library allows it.
+        // The deadline: nothing more is kept. The exchange ends by itself and
+        // closes its own handles.
         shared->abandoned = true;
-        shared->closeHandlesLocked();
         std::string body = std::move(shared->body);
         lock.unlock();
         worker.detach();
