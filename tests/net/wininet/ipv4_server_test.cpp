@@ -3,7 +3,9 @@
 // still names the host as written. Wine's WinINet resolves names to IPv4 alone,
 // so the fetch's own choice is seen here through the seam over InternetConnectA.
 
+#include "net/fetch_policy.h"
 #include "net/http_read_file.h"
+#include "net/internet_client.h"
 #include "net/wininet/exchange_calls.h"
 #include "net/wininet/ipv4_server.h"
 #include "support/http_test_server.h"
@@ -76,6 +78,39 @@ TEST_F(DualStackHostTest, EachRedirectHopIsAskedOverIPv4)
     ASSERT_EQ(server.requestCount(), 2u);
     EXPECT_NE(server.requests()[1].find("\r\nHost: localhost:" + std::to_string(server.port()) + "\r\n"),
               std::string::npos);
+}
+
+// A client whose requests go through a proxy, as a machine's configured one
+// makes it: the proxy reaches the host, so the fetch names the host to WinINet
+// and the proxy is asked for the URL as written. (Wine's WinINet takes up no
+// proxy configured after the client was made, so the client is made with it.)
+std::string g_proxy;
+
+InternetClient::Handle clientThroughProxy()
+{
+    return InternetOpenA(fetch::kUserAgent, INTERNET_OPEN_TYPE_PROXY, g_proxy.c_str(), nullptr, 0);
+}
+
+TEST_F(DualStackHostTest, ThroughAProxyTheHostIsNamedAsWritten)
+{
+    // The proxy is the loopback server, so the name below is never looked up.
+    HttpTestServer proxy;
+    proxy.setDefaultResponse(ScriptedResponse::ok("via proxy"));
+    g_proxy = proxy.hostPort();
+    InternetClient::process().release();
+    InternetClient::process().setFactory(&clientThroughProxy);
+
+    const Bytes body = httpReadFile(Text("http://lookup.invalid:8600/ip2city.asp"));
+    InternetClient::process().release();
+    InternetClient::process().setFactory(nullptr);
+
+    EXPECT_EQ(body.view(), "via proxy");
+    EXPECT_EQ(g_servers, std::vector<std::string>{"lookup.invalid"});
+    ASSERT_EQ(proxy.requestCount(), 1u);
+    EXPECT_EQ(proxy.requests()[0],
+              "GET http://lookup.invalid:8600/ip2city.asp HTTP/1.0\r\nHost: lookup.invalid:8600"
+              "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"
+              "\r\nAccept: */*\r\n\r\n");
 }
 
 struct AddressCase {
