@@ -96,6 +96,10 @@ const TimedHost kTimedHosts[] = {
     {"AnnouncedBodyThenKeptOpen", ScriptedResponse::ok(kPage).endingAs(ResponseEnding::Stall, kPage.size()),
      kPage.size(), kPage.size(), 0s, 2s},
     {"AnnouncedEmptyBodyThenKeptOpen", ScriptedResponse::ok("").endingAs(ResponseEnding::Stall), 0, 0, 0s, 2s},
+    // A Location beside a status that is no redirect sends the fetch nowhere.
+    {"AnnouncedEmptyBodyWithALocationThenKeptOpen",
+     ScriptedResponse::ok("").withStatus(201, "Created").withHeader("Location", "/made").endingAs(ResponseEnding::Stall),
+     0, 0, 0s, 2s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, TimedHostTest, ::testing::ValuesIn(kTimedHosts), testing::RowName());

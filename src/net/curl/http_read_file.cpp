@@ -38,9 +38,17 @@ struct Exchange {
     std::string body;
     std::optional<std::string> contentLength; // header text of the response being received
     bool chunked = false;                     // its body comes in chunks
+    bool redirectStatus = false;              // its status is of the redirect class
     bool redirect = false;                    // it sends the fetch elsewhere
     bool sized = false;                       // the body buffer was reserved
 };
+
+// True for a status line ("HTTP/1.1 302 Found") of the redirect class.
+bool isRedirectStatus(std::string_view line)
+{
+    const std::size_t space = line.find(' ');
+    return space != std::string_view::npos && space + 1 < line.size() && line[space + 1] == '3';
+}
 
 // The header value without the blanks around it and the line end.
 std::string_view headerValue(std::string_view text)
@@ -62,6 +70,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
         if (startsWithNoCase(line, kStatusLineStart)) {
             exchange.contentLength.reset();
             exchange.chunked = false;
+            exchange.redirectStatus = isRedirectStatus(line);
             exchange.redirect = false;
         } else if (headerValue(line).empty()) {
             // The head's end. A page that announces an empty body is whole now,
@@ -70,7 +79,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
             if (!exchange.chunked && !exchange.redirect && announcedBodyLength(exchange.contentLength) == 0)
                 return 0;
         } else if (startsWithNoCase(line, kLocationField)) {
-            exchange.redirect = true;
+            // A Location beside a status of another class (201, say) sends the
+            // fetch nowhere; libcurl follows only a redirect's.
+            exchange.redirect = exchange.redirectStatus;
         } else if (startsWithNoCase(line, kContentLengthField)) {
             exchange.contentLength = std::string(headerValue(line.substr(kContentLengthField.size())));
         } else if (startsWithNoCase(line, kTransferEncodingField)) {
