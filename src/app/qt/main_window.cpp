@@ -6,6 +6,7 @@
 #include "app/qt/window_input.h"
 #include "app/qt/window_system.h"
 #include "app/qt/wrapping_button.h"
+#include "app/window_behaviour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,18 +90,14 @@ MainWindow::MainWindow(CommandTable commands, const Text& primaryLocationHost, c
 
 void MainWindow::buildMenus()
 {
-    QMenu* menu = nullptr;
-    QString menuTitle;
-    for (const MenuRow& row : menuTable()) {
-        const QString title = toQString(row.menu);
-        if (menu == nullptr || title != menuTitle) {
-            menu = menuBar()->addMenu(title);
-            menuTitle = title;
+    for (const Menu& bar : morvale::menuBar(menuTable())) {
+        QMenu* menu = menuBar()->addMenu(toQString(bar.title));
+        for (const MenuRow& row : bar.items) {
+            QAction* action = menu->addAction(toQString(row.item));
+            const Command command = row.command;
+            connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
+            m_menuActions[command] = action;
         }
-        QAction* action = menu->addAction(toQString(row.item));
-        const Command command = row.command;
-        connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
-        m_menuActions[command] = action;
     }
 }
 
@@ -123,8 +120,8 @@ void MainWindow::buildControls(const std::vector<ControlRow>& table)
     if (!order.empty())
         order.front()->setFocus(Qt::OtherFocusReason);
     m_input = new WindowInput(*this, *m_area, std::move(order));
-    for (const auto& [name, widget] : m_controls)
-        m_input->watch(*widget);
+    for (const ControlRow& row : table)
+        m_input->watch(*control(row.name), row.kind);
 }
 
 void MainWindow::nameForScreenReaders(const std::vector<ControlRow>& table)

@@ -1,9 +1,9 @@
 #include "app/qt/window_input.h"
 
+#include "app/window_behaviour.h"
+
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,7 +12,24 @@
 namespace morvale {
 namespace {
 
-bool isMultiLine(const QObject* widget) { return qobject_cast<const QPlainTextEdit*>(widget) != nullptr; }
+KeyPress translate(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    const bool otherModifier = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        return {WindowKey::Escape, false, otherModifier};
+    case Qt::Key_Tab:
+        return {WindowKey::Tab, (modifiers & Qt::ShiftModifier) != 0, otherModifier};
+    case Qt::Key_Backtab:
+        return {WindowKey::Tab, true, otherModifier};
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return {WindowKey::Enter, false, otherModifier};
+    default:
+        return {WindowKey::Other, false, otherModifier};
+    }
+}
 
 } // namespace
 
@@ -24,40 +41,43 @@ WindowInput::WindowInput(QWidget& window, QWidget& background, std::vector<QWidg
         QWidget::setTabOrder(m_focusOrder[i - 1], m_focusOrder[i]);
 }
 
-void WindowInput::watch(QWidget& control) { control.installEventFilter(this); }
+void WindowInput::watch(QWidget& control, ControlKind kind)
+{
+    m_kinds[&control] = kind;
+    control.installEventFilter(this);
+}
 
 void WindowInput::moveFocus(QWidget* from, bool forward)
 {
     if (m_focusOrder.empty())
         return;
-    const auto count = static_cast<std::ptrdiff_t>(m_focusOrder.size());
     const auto found = std::find(m_focusOrder.begin(), m_focusOrder.end(), from);
-    // From outside the order, Tab goes to its first control and Shift+Tab to its last.
-    const std::ptrdiff_t index = found != m_focusOrder.end() ? found - m_focusOrder.begin() : (forward ? -1 : 0);
-    const std::ptrdiff_t next = (index + (forward ? 1 : count - 1)) % count;
-    m_focusOrder[static_cast<std::size_t>(next)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    std::optional<std::size_t> place;
+    if (found != m_focusOrder.end())
+        place = static_cast<std::size_t>(found - m_focusOrder.begin());
+    m_focusOrder[focusTarget(m_focusOrder.size(), place, forward)]->setFocus(
+        forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 bool WindowInput::handleKey(QObject* watched, const QKeyEvent& key)
 {
-    switch (key.key()) {
-    case Qt::Key_Escape:
+    const auto kind = m_kinds.find(watched);
+    const KeyAction action =
+        keyAction(translate(key), kind != m_kinds.end() ? std::optional(kind->second) : std::nullopt);
+    switch (action) {
+    case KeyAction::CloseWindow:
         m_window.close();
         return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        moveFocus(qobject_cast<QWidget*>(watched),
-                  key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+    case KeyAction::FocusForward:
+    case KeyAction::FocusBackward:
+        moveFocus(qobject_cast<QWidget*>(watched), action == KeyAction::FocusForward);
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // No button is the default one; only the multi-line boxes take Enter.
-        return !isMultiLine(watched);
-    default:
-        return false;
+    case KeyAction::Drop:
+        return true;
+    case KeyAction::PassOn:
+        break;
     }
+    return false;
 }
 
 bool WindowInput::eventFilter(QObject* watched, QEvent* event)
@@ -66,7 +86,9 @@ bool WindowInput::eventFilter(QObject* watched, QEvent* event)
         return handleKey(watched, *static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        const bool movesWindow = watched == &m_background || qobject_cast<QLabel*>(watched) != nullptr;
+        const auto kind = m_kinds.find(watched);
+        const bool movesWindow =
+            watched == &m_background || (kind != m_kinds.end() && kind->second == ControlKind::Label);
         if (movesWindow && press->button() == Qt::LeftButton) {
             // As a press on the title bar: the window system moves the window.
             if (m_window.windowHandle() != nullptr)

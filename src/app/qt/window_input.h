@@ -4,8 +4,11 @@
 // multi-line boxes and does nothing elsewhere, and a left press on the background
 // or on a label moves the window as a press on its title bar would.
 
+#include "app/control_table.h"
+
 #include <QObject>
 
+#include <map>
 #include <vector>
 
 class QKeyEvent;
@@ -19,8 +22,8 @@ public:
     /// controls that take the focus, in Tab order.
     WindowInput(QWidget& window, QWidget& background, std::vector<QWidget*> focusOrder);
 
-    /// Starts handling the keys and presses that reach `control`.
-    void watch(QWidget& control);
+    /// Starts handling the keys and presses that reach `control`, a control of `kind`.
+    void watch(QWidget& control, ControlKind kind);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +35,7 @@ private:
     QWidget& m_window;
     QWidget& m_background;
     std::vector<QWidget*> m_focusOrder;
+    std::map<const QObject*, ControlKind> m_kinds;
 };
 
 } // namespace morvale

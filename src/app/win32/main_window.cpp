@@ -1,6 +1,7 @@
 #include "app/win32/main_window.h"
 
 #include "app/command_dispatch.h"
+#include "app/window_behaviour.h"
 #include "app/win32/resource_ids.h"
 #include "text/win32/wide_text.h"
 
@@ -140,23 +141,20 @@ HMENU MainWindow::buildMenus()
     HMENU bar = CreateMenu();
     if (bar == nullptr)
         return nullptr;
-    HMENU popup = nullptr;
-    Text popupTitle;
     UINT id = kFirstMenuId;
-    for (const MenuRow& row : menuTable()) {
-        if (popup == nullptr || row.menu != popupTitle) {
-            popup = CreatePopupMenu();
-            if (popup == nullptr || !AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
-                                                 cp936ToWide(row.menu.view()).c_str())) {
-                DestroyMenu(bar);
-                return nullptr;
-            }
-            popupTitle = row.menu;
+    for (const Menu& menu : menuBar(menuTable())) {
+        HMENU popup = CreatePopupMenu();
+        if (popup == nullptr || !AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
+                                             cp936ToWide(menu.title.view()).c_str())) {
+            DestroyMenu(bar);
+            return nullptr;
         }
-        AppendMenuW(popup, MF_STRING, id, cp936ToWide(row.item.view()).c_str());
-        m_commandById[id] = row.command;
-        m_menuIds[row.command] = id;
-        ++id;
+        for (const MenuRow& row : menu.items) {
+            AppendMenuW(popup, MF_STRING, id, cp936ToWide(row.item.view()).c_str());
+            m_commandById[id] = row.command;
+            m_menuIds[row.command] = id;
+            ++id;
+        }
     }
     return bar;
 }
@@ -165,7 +163,7 @@ bool MainWindow::buildControls(const std::vector<ControlRow>& table)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     UINT id = kFirstControlId;
-    std::vector<HWND> takesEnter;
+    std::map<HWND, ControlKind> kinds;
     for (const ControlRow& row : table) {
         if (row.box && labelOf(table, row.name) == nullptr &&
             !addHiddenName(row, accessibleName(table, row.name)))
@@ -180,8 +178,7 @@ bool MainWindow::buildControls(const std::vector<ControlRow>& table)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
         if (row.kind == ControlKind::SingleLineEdit || row.kind == ControlKind::MultiLineEdit)
             SendMessageW(control, EM_SETLIMITTEXT, kNoLengthLimit, 0);
-        if (row.kind == ControlKind::MultiLineEdit)
-            takesEnter.push_back(control);
+        kinds[control] = row.kind;
         if (row.command != Command::None)
             m_commandById[id] = row.command;
         m_controls.emplace(std::string(row.name), control);
@@ -194,7 +191,7 @@ bool MainWindow::buildControls(const std::vector<ControlRow>& table)
         if (HWND found = control(name))
             order.push_back(found);
     }
-    m_input = std::make_unique<WindowInput>(m_handle, std::move(order), std::move(takesEnter));
+    m_input = std::make_unique<WindowInput>(m_handle, std::move(order), std::move(kinds));
     return true;
 }
 

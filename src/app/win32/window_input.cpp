@@ -1,5 +1,7 @@
 #include "app/win32/window_input.h"
 
+#include "app/window_behaviour.h"
+
 #include <algorithm>
 
 namespace morvale {
@@ -11,10 +13,25 @@ bool keyDown(int virtualKey)
     return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
 
+KeyPress translate(WPARAM virtualKey)
+{
+    const bool otherModifier = keyDown(VK_CONTROL) || keyDown(VK_MENU);
+    switch (virtualKey) {
+    case VK_ESCAPE:
+        return {WindowKey::Escape, false, otherModifier};
+    case VK_TAB:
+        return {WindowKey::Tab, keyDown(VK_SHIFT), otherModifier};
+    case VK_RETURN:
+        return {WindowKey::Enter, false, otherModifier};
+    default:
+        return {WindowKey::Other, false, otherModifier};
+    }
+}
+
 } // namespace
 
-WindowInput::WindowInput(HWND window, std::vector<HWND> focusOrder, std::vector<HWND> takesEnter)
-    : m_window(window), m_focusOrder(std::move(focusOrder)), m_takesEnter(std::move(takesEnter))
+WindowInput::WindowInput(HWND window, std::vector<HWND> focusOrder, std::map<HWND, ControlKind> kinds)
+    : m_window(window), m_focusOrder(std::move(focusOrder)), m_kinds(std::move(kinds))
 {
 }
 
@@ -27,36 +44,36 @@ bool WindowInput::filterMessage(const MSG& message)
 {
     if (message.message != WM_KEYDOWN || !isOurs(message.hwnd))
         return false;
-    switch (message.wParam) {
-    case VK_ESCAPE:
+    const auto kind = m_kinds.find(message.hwnd);
+    const KeyAction action = keyAction(translate(message.wParam),
+                                       kind != m_kinds.end() ? std::optional(kind->second) : std::nullopt);
+    switch (action) {
+    case KeyAction::CloseWindow:
         // As the close box: the window closes and the orderly shutdown follows.
         SendMessageW(m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
-    case VK_TAB:
-        if (keyDown(VK_CONTROL) || keyDown(VK_MENU))
-            return false;
-        moveFocus(GetFocus(), !keyDown(VK_SHIFT));
+    case KeyAction::FocusForward:
+    case KeyAction::FocusBackward:
+        moveFocus(GetFocus(), action == KeyAction::FocusForward);
         return true;
-    case VK_RETURN:
-        // No button is the default one; only the multi-line boxes take Enter. The
-        // key is dropped before it becomes a character, so nothing beeps either.
-        return std::find(m_takesEnter.begin(), m_takesEnter.end(), message.hwnd) == m_takesEnter.end();
-    default:
-        return false;
+    case KeyAction::Drop:
+        // The key is dropped before it becomes a character, so nothing beeps either.
+        return true;
+    case KeyAction::PassOn:
+        break;
     }
+    return false;
 }
 
 void WindowInput::moveFocus(HWND from, bool forward)
 {
     if (m_focusOrder.empty())
         return;
-    const auto count = static_cast<std::ptrdiff_t>(m_focusOrder.size());
     const auto found = std::find(m_focusOrder.begin(), m_focusOrder.end(), from);
-    // From outside the order, Tab goes to its first control and Shift+Tab to its last.
-    const std::ptrdiff_t index =
-        found != m_focusOrder.end() ? found - m_focusOrder.begin() : (forward ? -1 : 0);
-    const std::ptrdiff_t next = (index + (forward ? 1 : count - 1)) % count;
-    HWND target = m_focusOrder[static_cast<std::size_t>(next)];
+    std::optional<std::size_t> place;
+    if (found != m_focusOrder.end())
+        place = static_cast<std::size_t>(found - m_focusOrder.begin());
+    HWND target = m_focusOrder[focusTarget(m_focusOrder.size(), place, forward)];
     SetFocus(target);
     // A control reached by Tab that asks for it (the edit boxes) gets its whole
     // text selected, as the dialog manager does on Windows.

@@ -5,8 +5,11 @@
 // was when the window is activated again, and a left press on the background or a
 // label moves the window as a press on its title bar would.
 
+#include "app/control_table.h"
+
 #include <windows.h>
 
+#include <map>
 #include <vector>
 
 namespace morvale {
@@ -14,8 +17,8 @@ namespace morvale {
 class WindowInput {
 public:
     /// `window` is the main window; `focusOrder` its focusable controls in Tab
-    /// order; `takesEnter` the controls in which Enter breaks a line.
-    WindowInput(HWND window, std::vector<HWND> focusOrder, std::vector<HWND> takesEnter);
+    /// order; `kinds` the kind of each of its controls.
+    WindowInput(HWND window, std::vector<HWND> focusOrder, std::map<HWND, ControlKind> kinds);
 
     /// Looks at a message from the queue before it is translated and dispatched;
     /// true when it was a key handled here, which then goes no further.
@@ -38,7 +41,7 @@ private:
 
     HWND m_window;
     std::vector<HWND> m_focusOrder;
-    std::vector<HWND> m_takesEnter;
+    std::map<HWND, ControlKind> m_kinds;
     HWND m_lastFocus = nullptr;
 };
 
