@@ -1,8 +1,7 @@
 #include "host/netlink/host_libraries.h"
 
-#include <dlfcn.h>
+#include "text/posix/dynamic_library.h"
 
-#include <cstring>
 #include <optional>
 
 namespace morvale {
@@ -12,85 +11,59 @@ namespace {
 constexpr const char* kNetlinkRouteSoname = "libnl-route-3.so.200";
 constexpr const char* kUdevSoname = "libudev.so.1";
 
-/// Sets `call` to the function `name` of `library` or of a library it depends on;
-/// false when there is none.
-template <typename Call> bool find(void* library, const char* name, Call& call)
-{
-    void* const symbol = ::dlsym(library, name);
-    // POSIX guarantees that a function's address survives the trip through void*.
-    std::memcpy(&call, &symbol, sizeof call);
-    return symbol != nullptr;
-}
-
-/// Bound lazily, as linked libraries would be: only the calls made get resolved.
-void* open(const char* soname)
-{
-    return ::dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
-}
-
 std::optional<NetlinkLibrary> loadNetlink()
 {
-    // libnl-route-3 brings libnl-3 along, and dlsym looks through both.
-    void* const library = open(kNetlinkRouteSoname);
-    if (library == nullptr)
-        return std::nullopt;
+    // libnl-route-3 brings libnl-3 along, and the look-up goes through both.
     NetlinkLibrary calls{};
-    const bool found = find(library, "nl_socket_alloc", calls.socketAlloc) &&
-                       find(library, "nl_socket_free", calls.socketFree) &&
-                       find(library, "nl_connect", calls.connect) &&
-                       find(library, "nl_cache_free", calls.cacheFree) &&
-                       find(library, "nl_cache_get_first", calls.cacheGetFirst) &&
-                       find(library, "nl_cache_get_next", calls.cacheGetNext) &&
-                       find(library, "nl_addr_get_family", calls.addrGetFamily) &&
-                       find(library, "nl_addr_get_len", calls.addrGetLen) &&
-                       find(library, "nl_addr_get_binary_addr", calls.addrGetBinaryAddr) &&
-                       find(library, "nl_addr_get_prefixlen", calls.addrGetPrefixlen) &&
-                       find(library, "nl_llproto2str", calls.llproto2str) &&
-                       find(library, "rtnl_link_alloc_cache", calls.linkAllocCache) &&
-                       find(library, "rtnl_link_get_ifindex", calls.linkGetIfindex) &&
-                       find(library, "rtnl_link_get_name", calls.linkGetName) &&
-                       find(library, "rtnl_link_get_flags", calls.linkGetFlags) &&
-                       find(library, "rtnl_link_get_arptype", calls.linkGetArptype) &&
-                       find(library, "rtnl_link_get_addr", calls.linkGetAddr) &&
-                       find(library, "rtnl_link_get_type", calls.linkGetType) &&
-                       find(library, "rtnl_addr_alloc_cache", calls.addrAllocCache) &&
-                       find(library, "rtnl_addr_get_family", calls.addrGetAddressFamily) &&
-                       find(library, "rtnl_addr_get_local", calls.addrGetLocal) &&
-                       find(library, "rtnl_addr_get_ifindex", calls.addrGetIfindex) &&
-                       find(library, "rtnl_addr_get_prefixlen", calls.addrGetAddressPrefixlen) &&
-                       find(library, "rtnl_addr_get_flags", calls.addrGetFlags) &&
-                       find(library, "rtnl_route_alloc_cache", calls.routeAllocCache) &&
-                       find(library, "rtnl_route_get_family", calls.routeGetFamily) &&
-                       find(library, "rtnl_route_get_type", calls.routeGetType) &&
-                       find(library, "rtnl_route_get_dst", calls.routeGetDst) &&
-                       find(library, "rtnl_route_get_table", calls.routeGetTable) &&
-                       find(library, "rtnl_route_get_nnexthops", calls.routeGetNnexthops) &&
-                       find(library, "rtnl_route_nexthop_n", calls.routeNexthopN) &&
-                       find(library, "rtnl_route_nh_get_gateway", calls.routeNhGetGateway) &&
-                       find(library, "rtnl_route_nh_get_ifindex", calls.routeNhGetIfindex);
-    if (!found) {
-        ::dlclose(library);
+    const auto bindAll = [](const DynamicSymbols& find, NetlinkLibrary& bound) {
+        return find("nl_socket_alloc", bound.socketAlloc) && find("nl_socket_free", bound.socketFree) &&
+               find("nl_connect", bound.connect) && find("nl_cache_free", bound.cacheFree) &&
+               find("nl_cache_get_first", bound.cacheGetFirst) &&
+               find("nl_cache_get_next", bound.cacheGetNext) &&
+               find("nl_addr_get_family", bound.addrGetFamily) && find("nl_addr_get_len", bound.addrGetLen) &&
+               find("nl_addr_get_binary_addr", bound.addrGetBinaryAddr) &&
+               find("nl_addr_get_prefixlen", bound.addrGetPrefixlen) &&
+               find("nl_llproto2str", bound.llproto2str) &&
+               find("rtnl_link_alloc_cache", bound.linkAllocCache) &&
+               find("rtnl_link_get_ifindex", bound.linkGetIfindex) &&
+               find("rtnl_link_get_name", bound.linkGetName) &&
+               find("rtnl_link_get_flags", bound.linkGetFlags) &&
+               find("rtnl_link_get_arptype", bound.linkGetArptype) &&
+               find("rtnl_link_get_addr", bound.linkGetAddr) &&
+               find("rtnl_link_get_type", bound.linkGetType) &&
+               find("rtnl_addr_alloc_cache", bound.addrAllocCache) &&
+               find("rtnl_addr_get_family", bound.addrGetAddressFamily) &&
+               find("rtnl_addr_get_local", bound.addrGetLocal) &&
+               find("rtnl_addr_get_ifindex", bound.addrGetIfindex) &&
+               find("rtnl_addr_get_prefixlen", bound.addrGetAddressPrefixlen) &&
+               find("rtnl_addr_get_flags", bound.addrGetFlags) &&
+               find("rtnl_route_alloc_cache", bound.routeAllocCache) &&
+               find("rtnl_route_get_family", bound.routeGetFamily) &&
+               find("rtnl_route_get_type", bound.routeGetType) &&
+               find("rtnl_route_get_dst", bound.routeGetDst) &&
+               find("rtnl_route_get_table", bound.routeGetTable) &&
+               find("rtnl_route_get_nnexthops", bound.routeGetNnexthops) &&
+               find("rtnl_route_nexthop_n", bound.routeNexthopN) &&
+               find("rtnl_route_nh_get_gateway", bound.routeNhGetGateway) &&
+               find("rtnl_route_nh_get_ifindex", bound.routeNhGetIfindex);
+    };
+    if (bindDynamicLibrary(kNetlinkRouteSoname, calls, bindAll) == nullptr)
         return std::nullopt;
-    }
     return calls;
 }
 
 std::optional<UdevLibrary> loadUdev()
 {
-    void* const library = open(kUdevSoname);
-    if (library == nullptr)
-        return std::nullopt;
     UdevLibrary calls{};
-    const bool found =
-        find(library, "udev_new", calls.newContext) && find(library, "udev_unref", calls.unref) &&
-        find(library, "udev_device_new_from_subsystem_sysname", calls.deviceNewFromSubsystemSysname) &&
-        find(library, "udev_device_get_sysattr_value", calls.deviceGetSysattrValue) &&
-        find(library, "udev_device_get_property_value", calls.deviceGetPropertyValue) &&
-        find(library, "udev_device_unref", calls.deviceUnref);
-    if (!found) {
-        ::dlclose(library);
+    const auto bindAll = [](const DynamicSymbols& find, UdevLibrary& bound) {
+        return find("udev_new", bound.newContext) && find("udev_unref", bound.unref) &&
+               find("udev_device_new_from_subsystem_sysname", bound.deviceNewFromSubsystemSysname) &&
+               find("udev_device_get_sysattr_value", bound.deviceGetSysattrValue) &&
+               find("udev_device_get_property_value", bound.deviceGetPropertyValue) &&
+               find("udev_device_unref", bound.deviceUnref);
+    };
+    if (bindDynamicLibrary(kUdevSoname, calls, bindAll) == nullptr)
         return std::nullopt;
-    }
     return calls;
 }
 

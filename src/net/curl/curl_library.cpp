@@ -1,8 +1,6 @@
 #include "net/curl/curl_library.h"
 
-#include <dlfcn.h>
-
-#include <cstring>
+#include "text/posix/dynamic_library.h"
 
 namespace morvale {
 namespace {
@@ -23,28 +21,15 @@ LoadedCurl& loaded()
     return curl;
 }
 
-/// Sets `call` to the library's function `name`; false when it has none.
-template <typename Call> bool find(void* library, const char* name, Call& call)
+bool findAll(const DynamicSymbols& find, CurlLibrary& calls)
 {
-    void* const symbol = ::dlsym(library, name);
-    // POSIX guarantees that a function's address survives the trip through void*.
-    std::memcpy(&call, &symbol, sizeof call);
-    return symbol != nullptr;
-}
-
-bool findAll(void* library, CurlLibrary& calls)
-{
-    return find(library, "curl_global_init", calls.globalInit) &&
-           find(library, "curl_global_cleanup", calls.globalCleanup) &&
-           find(library, "curl_easy_init", calls.easyInit) &&
-           find(library, "curl_easy_duphandle", calls.easyDuphandle) &&
-           find(library, "curl_easy_setopt", calls.easySetopt) &&
-           find(library, "curl_easy_perform", calls.easyPerform) &&
-           find(library, "curl_easy_cleanup", calls.easyCleanup) &&
-           find(library, "curl_slist_append", calls.slistAppend) &&
-           find(library, "curl_slist_free_all", calls.slistFreeAll) && find(library, "curl_url", calls.url) &&
-           find(library, "curl_url_set", calls.urlSet) && find(library, "curl_url_get", calls.urlGet) &&
-           find(library, "curl_url_cleanup", calls.urlCleanup) && find(library, "curl_free", calls.free);
+    return find("curl_global_init", calls.globalInit) && find("curl_global_cleanup", calls.globalCleanup) &&
+           find("curl_easy_init", calls.easyInit) && find("curl_easy_duphandle", calls.easyDuphandle) &&
+           find("curl_easy_setopt", calls.easySetopt) && find("curl_easy_perform", calls.easyPerform) &&
+           find("curl_easy_cleanup", calls.easyCleanup) && find("curl_slist_append", calls.slistAppend) &&
+           find("curl_slist_free_all", calls.slistFreeAll) && find("curl_url", calls.url) &&
+           find("curl_url_set", calls.urlSet) && find("curl_url_get", calls.urlGet) &&
+           find("curl_url_cleanup", calls.urlCleanup) && find("curl_free", calls.free);
 }
 
 } // namespace
@@ -55,14 +40,10 @@ const CurlLibrary* curlLibrary()
     if (curl.handle == nullptr) {
         // Bound lazily, as a linked library would be: libcurl and its libraries have
         // thousands of calls, the fetch makes a few dozen of them.
-        void* const handle = ::dlopen(kCurlSoname, RTLD_LAZY | RTLD_LOCAL);
+        CurlLibrary calls{};
+        void* const handle = bindDynamicLibrary(kCurlSoname, calls, findAll);
         if (handle == nullptr)
             return nullptr;
-        CurlLibrary calls{};
-        if (!findAll(handle, calls)) {
-            ::dlclose(handle);
-            return nullptr;
-        }
         curl.handle = handle;
         curl.calls = calls;
     }
