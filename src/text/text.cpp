@@ -52,7 +52,10 @@ constexpr unsigned char kFirstWideByte = 0x80;
 /// the memory a text of tiny repeated matches can claim (8 bytes a match).
 constexpr std::size_t kRememberedMatches = std::size_t{1} << 16;
 
-inline unsigned char byteAt(const char* p) { return static_cast<unsigned char>(*p); }
+inline unsigned char byteAt(const char* p)
+{
+    return static_cast<unsigned char>(*p);
+}
 
 /// Bytes a character starting with `lead` occupies (the block scan finds them from masks).
 [[maybe_unused]] inline std::size_t characterWidth(unsigned char lead)
@@ -108,7 +111,8 @@ struct BlockMasks {
 };
 
 /// `block` holds the candidates' bytes and `lastBlock` the bytes n - 1 further on.
-BlockMasks blockMasks(const char* block, const char* lastBlock, const ByteMatcher& first, const ByteMatcher& last)
+BlockMasks blockMasks(const char* block, const char* lastBlock, const ByteMatcher& first,
+                      const ByteMatcher& last)
 {
     BlockMasks masks{0, 0};
     for (std::size_t part = 0; part < kBlockBytes / 16; ++part) {
@@ -138,37 +142,41 @@ std::uint64_t secondBytes(std::uint64_t high, std::uint64_t& carry)
     return (kEvenBits ^ (evenRunStarts << 1)) & followsLead;
 }
 
-#endif
+/// The first of `candidates` (bit i stands for offset `pos + i`) at which
+/// `needle` starts, or npos.
+std::size_t firstMatch(const char* base, std::size_t pos, std::uint64_t candidates, std::string_view needle,
+                       bool ignoreCase)
+{
+    while (candidates != 0) {
+        const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(candidates));
+        if (equalAt(base + at, needle, ignoreCase))
+            return at;
+        candidates &= candidates - 1;
+    }
+    return std::string_view::npos;
+}
 
-/// Scans `hay` from `from` candidate by candidate (whole characters) for `needle`.
-/// Returns the 0-based offset of the first match, or npos.
-std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view needle, bool ignoreCase)
+/// Scans `hay` from `from`, a character start, for `needle` a block at a time: a
+/// candidate is a character start whose byte matches the sub-text's first byte and
+/// whose byte n - 1 further on matches its last byte; only candidates are compared
+/// in full. Every block ends at or before the last candidate that still leaves
+/// room for the sub-text.
+std::size_t blockScan(std::string_view hay, std::size_t from, std::string_view needle, bool ignoreCase)
 {
     const std::size_t n = needle.size();
     const std::size_t total = hay.size();
-    if (n == 0 || from >= total || total - from < n)
-        return std::string_view::npos;
     const char* base = hay.data();
-    std::size_t pos = from;
-#if defined(MORVALE_TEXT_BLOCK_SCAN)
-    // Whole blocks first: a candidate is a character start whose byte matches the
-    // sub-text's first byte and whose byte n - 1 further on matches its last byte;
-    // only candidates are compared in full. Every block ends at or before the
-    // last candidate that still leaves room for the sub-text.
     const ByteMatcher first(byteAt(needle.data()), ignoreCase);
     const ByteMatcher last(byteAt(needle.data() + n - 1), ignoreCase);
+    std::size_t pos = from;
     std::uint64_t carry = 0;
     while (total - pos >= kBlockBytes + n - 1) {
         __builtin_prefetch(base + std::min(pos + kPrefetchBytes, total - 1));
         const BlockMasks masks = blockMasks(base + pos, base + pos + n - 1, first, last);
         const std::uint64_t seconds = secondBytes(masks.high, carry);
-        std::uint64_t candidates = masks.candidate & ~seconds;
-        while (candidates != 0) {
-            const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(candidates));
-            if (equalAt(base + at, needle, ignoreCase))
-                return at;
-            candidates &= candidates - 1;
-        }
+        const std::size_t at = firstMatch(base, pos, masks.candidate & ~seconds, needle, ignoreCase);
+        if (at != std::string_view::npos)
+            return at;
         pos += kBlockBytes;
     }
     // Fewer than kBlockBytes candidates are left. Their bytes are copied into padded
@@ -183,23 +191,42 @@ std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view nee
     std::memcpy(lastBlock, base + pos + n - 1, candidatesLeft);
     const BlockMasks masks = blockMasks(block, lastBlock, first, last);
     const std::uint64_t seconds = secondBytes(masks.high, carry);
-    std::uint64_t candidates = masks.candidate & ~seconds & ((std::uint64_t{1} << candidatesLeft) - 1);
-    while (candidates != 0) {
-        const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(candidates));
-        if (equalAt(base + at, needle, ignoreCase))
-            return at;
-        candidates &= candidates - 1;
-    }
+    const std::uint64_t inRoom = (std::uint64_t{1} << candidatesLeft) - 1;
+    return firstMatch(base, pos, masks.candidate & ~seconds & inRoom, needle, ignoreCase);
+}
+
 #else
+
+/// Scans `hay` from `from`, a character start, candidate by candidate (whole
+/// characters) for `needle`. Returns the 0-based offset of the first match, or npos.
+std::size_t characterScan(std::string_view hay, std::size_t from, std::string_view needle, bool ignoreCase)
+{
+    const std::size_t n = needle.size();
+    const std::size_t total = hay.size();
+    std::size_t pos = from;
     // A lead byte that is the last byte of the text steps past the end: `pos < total`
     // ends the search there instead of letting `total - pos` wrap around.
     while (pos < total && total - pos >= n) {
-        if (equalAt(base + pos, needle, ignoreCase))
+        if (equalAt(hay.data() + pos, needle, ignoreCase))
             return pos;
-        pos += characterWidth(byteAt(base + pos));
+        pos += characterWidth(byteAt(hay.data() + pos));
     }
-#endif
     return std::string_view::npos;
+}
+
+#endif
+
+/// The 0-based offset of the first match of `needle` in `hay` at or after `from`
+/// (a character start), or npos; an empty needle matches nowhere.
+std::size_t scanFor(std::string_view hay, std::size_t from, std::string_view needle, bool ignoreCase)
+{
+    if (needle.empty() || from >= hay.size() || hay.size() - from < needle.size())
+        return std::string_view::npos;
+#if defined(MORVALE_TEXT_BLOCK_SCAN)
+    return blockScan(hay, from, needle, ignoreCase);
+#else
+    return characterScan(hay, from, needle, ignoreCase);
+#endif
 }
 
 } // namespace
@@ -227,9 +254,15 @@ Text& Text::operator=(const Text& other)
     return *this;
 }
 
-Text bytesToText(const Bytes& bytes) { return Text(bytes.view()); }
+Text bytesToText(const Bytes& bytes)
+{
+    return Text(bytes.view());
+}
 
-Int textLength(const Text& text) { return text.length(); }
+Int textLength(const Text& text)
+{
+    return text.length();
+}
 
 Int findText(const Text& text, const Text& sub, Int start, bool ignoreCase)
 {
@@ -296,7 +329,8 @@ Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement, 
     builder.append(hay.substr(0, from));
     std::size_t copied = from;
     for (std::size_t done = 0; done < matches; ++done) {
-        const std::size_t pos = done < remembered.size() ? remembered[done] : scanFor(hay, copied, needle, ignoreCase);
+        const std::size_t pos =
+            done < remembered.size() ? remembered[done] : scanFor(hay, copied, needle, ignoreCase);
         builder.append(hay.substr(copied, pos - copied));
         builder.append(replacement.view());
         copied = pos + needle.size();
