@@ -176,6 +176,7 @@ struct CornerCase {
     int height;
     int expectedWidth;
     int expectedHeight;
+    friend void PrintTo(const CornerCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class JpegDecoderCorner : public ::testing::TestWithParam<CornerCase> {};
