@@ -23,7 +23,7 @@
 
 namespace {
 
-double timedGetAll(morvale::ResultBoxes& boxes, const morvale::LocalQueries& queries)
+double timedGetAll(morvale::ResultBoxes& boxes, const morvale::LookupsAndQueries& queries)
 {
     const auto start = std::chrono::steady_clock::now();
     morvale::commandGetAll(boxes, queries);
@@ -38,7 +38,7 @@ int main()
     // As morvale's own start-up does before its window exists.
     initNetworkServices();
     const bench::DelayedPages pages(bench::kNetworkDelay);
-    const LocalQueries queries = bench::realQueriesAgainst(pages.hosts());
+    const LookupsAndQueries queries = bench::realQueriesAgainst(pages.hosts());
     testing::RecordingBoxes boxes;
     const double first = timedGetAll(boxes, queries);
     const bool shown = boxes.shownIn(Box::编辑框1).view().find("203.0.113.7") != std::string_view::npos;

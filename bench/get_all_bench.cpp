@@ -58,14 +58,14 @@ const LookupHosts& loopbackHosts()
     return hosts;
 }
 
-LocalQueries loopbackQueries()
+LookupsAndQueries loopbackQueries()
 {
     return bench::realQueriesAgainst(loopbackHosts());
 }
 
 void commandGetAllOnLoopback(benchmark::State& state)
 {
-    const LocalQueries queries = loopbackQueries();
+    const LookupsAndQueries queries = loopbackQueries();
     testing::RecordingBoxes boxes;
     for (auto _ : state) {
         boxes.clear();
@@ -121,7 +121,7 @@ const DelayedPages& delayedPages()
 /// commandGetAll from its start to its return, which follows its last box write.
 void commandGetAllDelayed(benchmark::State& state)
 {
-    const LocalQueries queries = bench::realQueriesAgainst(delayedPages().hosts());
+    const LookupsAndQueries queries = bench::realQueriesAgainst(delayedPages().hosts());
     testing::RecordingBoxes boxes;
     for (auto _ : state) {
         boxes.clear();

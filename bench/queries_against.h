@@ -8,10 +8,10 @@
 
 namespace morvale::bench {
 
-/// realLocalQueries(), but the lookups ask `hosts`, which must outlive the queries.
-inline LocalQueries realQueriesAgainst(const LookupHosts& hosts)
+/// realLookupsAndQueries(), but the lookups ask `hosts`, which must outlive the queries.
+inline LookupsAndQueries realQueriesAgainst(const LookupHosts& hosts)
 {
-    LocalQueries queries = realLocalQueries();
+    LookupsAndQueries queries = realLookupsAndQueries();
     queries.lookupExternalAddressPrimary = [&hosts] { return lookupExternalAddressPrimary(hosts); };
     queries.lookupLocationPrimary = [&hosts] { return lookupLocationPrimary(hosts); };
     return queries;

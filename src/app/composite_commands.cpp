@@ -14,12 +14,12 @@ namespace {
 constexpr Int kEntryWhenDialUp = 2;
 constexpr Int kEntryOtherwise = 1;
 
-void showExternalAddress(ResultBoxes& boxes, const LocalQueries& queries)
+void showExternalAddress(ResultBoxes& boxes, const LookupsAndQueries& queries)
 {
     showPageResult(boxes, externalAddressPrimaryPage(), queries.lookupExternalAddressPrimary);
 }
 
-void showAdapters(ResultBoxes& boxes, const LocalQueries& queries)
+void showAdapters(ResultBoxes& boxes, const LookupsAndQueries& queries)
 {
     const AdapterList adapters = queries.queryAdapters();
     const Int count = adapters.count();
@@ -30,12 +30,12 @@ void showAdapters(ResultBoxes& boxes, const LocalQueries& queries)
     }
 }
 
-void showHostName(ResultBoxes& boxes, const LocalQueries& queries)
+void showHostName(ResultBoxes& boxes, const LookupsAndQueries& queries)
 {
     showResult(boxes, Box::编辑框4, MORVALE_TEXT("您的主机名:"), queries.getHostName());
 }
 
-void showLocalAddress(ResultBoxes& boxes, const LocalQueries& queries)
+void showLocalAddress(ResultBoxes& boxes, const LookupsAndQueries& queries)
 {
     const TextList addresses = queries.getLocalAddresses();
     const Int wanted = queries.isOnline() ? kEntryWhenDialUp : kEntryOtherwise;
@@ -46,14 +46,14 @@ void showLocalAddress(ResultBoxes& boxes, const LocalQueries& queries)
     showResult(boxes, Box::编辑框2, MORVALE_TEXT("您的内网IP地址是:"), address);
 }
 
-void showLocation(ResultBoxes& boxes, const LocalQueries& queries)
+void showLocation(ResultBoxes& boxes, const LookupsAndQueries& queries)
 {
     showPageResult(boxes, locationPrimaryPage(), queries.lookupLocationPrimary);
 }
 
 } // namespace
 
-void commandLocalAndExternal(ResultBoxes& boxes, const LocalQueries& queries)
+void commandLocalAndExternal(ResultBoxes& boxes, const LookupsAndQueries& queries)
 {
     showExternalAddress(boxes, queries);
     showAdapters(boxes, queries);
@@ -61,7 +61,7 @@ void commandLocalAndExternal(ResultBoxes& boxes, const LocalQueries& queries)
     showLocalAddress(boxes, queries);
 }
 
-void commandGetAll(ResultBoxes& boxes, const LocalQueries& queries)
+void commandGetAll(ResultBoxes& boxes, const LookupsAndQueries& queries)
 {
     commandLocalAndExternal(boxes, queries);
     showLocation(boxes, queries);

@@ -12,8 +12,8 @@
 namespace morvale {
 
 /// Every lookup and local query the composite commands make. main wires the real
-/// ones (realLocalQueries); tests wire fakes.
-struct LocalQueries {
+/// ones (realLookupsAndQueries); tests wire fakes.
+struct LookupsAndQueries {
     std::function<Text()> lookupExternalAddressPrimary;
     std::function<Text()> lookupLocationPrimary;
     std::function<AdapterList()> queryAdapters;
@@ -23,12 +23,12 @@ struct LocalQueries {
 };
 
 /// External address, adapter, host name and local address, in that order.
-void commandLocalAndExternal(ResultBoxes& boxes, const LocalQueries& queries);
+void commandLocalAndExternal(ResultBoxes& boxes, const LookupsAndQueries& queries);
 
 /// The steps of commandLocalAndExternal, then the location of the public address.
-void commandGetAll(ResultBoxes& boxes, const LocalQueries& queries);
+void commandGetAll(ResultBoxes& boxes, const LookupsAndQueries& queries);
 
 /// The lookups and queries of the lookup, host and net modules.
-LocalQueries realLocalQueries();
+LookupsAndQueries realLookupsAndQueries();
 
 } // namespace morvale

@@ -13,11 +13,11 @@ CommandTable realCommandTable()
 {
     return {
         {Command::LocalAndExternal,
-         [](ResultBoxes& boxes) { commandLocalAndExternal(boxes, realLocalQueries()); }},
+         [](ResultBoxes& boxes) { commandLocalAndExternal(boxes, realLookupsAndQueries()); }},
         {Command::LocationPrimary, [](ResultBoxes& boxes) { commandLocationPrimary(boxes); }},
         {Command::ExternalAddressBackup, [](ResultBoxes& boxes) { commandExternalAddressBackup(boxes); }},
         {Command::LocationBackup, [](ResultBoxes& boxes) { commandLocationBackup(boxes); }},
-        {Command::GetAll, [](ResultBoxes& boxes) { commandGetAll(boxes, realLocalQueries()); }},
+        {Command::GetAll, [](ResultBoxes& boxes) { commandGetAll(boxes, realLookupsAndQueries()); }},
         {Command::About, [](ResultBoxes&) { commandAbout(); }},
     };
 }

@@ -47,7 +47,9 @@ Text layout(const Text& address, const Text& place)
 Text cutExternalAddressPrimary(const Text& page)
 {
     using namespace recipe;
-    const Text t = replaceSubtext(page, lead(), Text(), kFromStart, kEveryOccurrence, kCaseSensitive);
+    // replaceSubtext's flag asks the other way round: whether the case counts.
+    const bool caseSensitive = !kIgnoreCase;
+    const Text t = replaceSubtext(page, lead(), Text(), kFromStart, kEveryOccurrence, caseSensitive);
     const Int p = findText(t, start(), kFromStart, kIgnoreCase);
     const Text m = textMid(t, p + kStartBytes, kAddressWindow);
     const Int q = findText(m, end(), kFromStart, kIgnoreCase);

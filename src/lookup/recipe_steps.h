@@ -9,8 +9,6 @@ namespace morvale::recipe {
 
 /// findText's flag: every search ignores the case of ASCII letters.
 inline constexpr bool kIgnoreCase = true;
-/// replaceSubtext's flag runs the other way: false lets letters match whatever their case.
-inline constexpr bool kCaseSensitive = false;
 /// Every search and removal starts at the first byte.
 inline constexpr Int kFromStart = 1;
 /// A removal takes out every occurrence, not a counted few.

@@ -33,9 +33,9 @@ struct FakeMachine {
     bool online = false;
     std::vector<std::string> asked;
 
-    LocalQueries queries()
+    LookupsAndQueries queries()
     {
-        return LocalQueries{
+        return LookupsAndQueries{
             .lookupExternalAddressPrimary = [this] { asked.push_back("external"); return externalAddress; },
             .lookupLocationPrimary = [this] { asked.push_back("location"); return location; },
             .queryAdapters = [this] { asked.push_back("adapters"); return adapters; },

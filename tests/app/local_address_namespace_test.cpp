@@ -39,7 +39,7 @@ TEST(LocalAddressBoxNamespaceTest, ShowsTheLanAddressWhileATunLinkIsConnected)
         testing::lanAndConnectedTun(box);
 
         // The page lookups are not what this test is about; everything local is real.
-        LocalQueries queries = realLocalQueries();
+        LookupsAndQueries queries = realLookupsAndQueries();
         queries.lookupExternalAddressPrimary = [] { return Text(); };
         queries.lookupLocationPrimary = [] { return Text(); };
         RecordingBoxes boxes;

@@ -455,9 +455,9 @@ TEST_F(MainWindowTest, ACommandRunsUnderTheBusyCursor)
 namespace morvale {
 namespace {
 
-LocalQueries fixedMachine()
+LookupsAndQueries fixedMachine()
 {
-    return LocalQueries{
+    return LookupsAndQueries{
         .lookupExternalAddressPrimary = [] { return cp936("203.0.113.7"); },
         .lookupLocationPrimary = [] { return cp936("广东省深圳市"); },
         .queryAdapters =

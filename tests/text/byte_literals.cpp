@@ -22,14 +22,6 @@ std::string hexBytes(std::string_view pairs)
     return bytes;
 }
 
-Text hexText(std::string_view pairs)
-{
-    const std::string bytes = hexBytes(pairs);
-    if (bytes.find('\0') != std::string::npos)
-        throw std::invalid_argument("a Text never holds a NUL byte");
-    return Text(bytes);
-}
-
 std::string toHex(std::string_view bytes)
 {
     std::string out;

@@ -12,9 +12,6 @@ namespace morvale::testing {
 /// The bytes spelled by space-separated hexadecimal pairs; NUL bytes are kept.
 std::string hexBytes(std::string_view pairs);
 
-/// A Text of the bytes spelled by `pairs` (which must not contain 00).
-Text hexText(std::string_view pairs);
-
 /// The bytes of `bytes` as space-separated upper-case hexadecimal pairs, for messages.
 std::string toHex(std::string_view bytes);
 

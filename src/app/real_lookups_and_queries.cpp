@@ -8,9 +8,9 @@
 
 namespace morvale {
 
-LocalQueries realLocalQueries()
+LookupsAndQueries realLookupsAndQueries()
 {
-    return LocalQueries{
+    return LookupsAndQueries{
         .lookupExternalAddressPrimary = [] { return lookupExternalAddressPrimary(); },
         .lookupLocationPrimary = [] { return lookupLocationPrimary(); },
         .queryAdapters = [] { return queryAdapters(); },
