@@ -1,8 +1,7 @@
-#include "host/host_name.h"
+#include "host/system_host_name.h"
 
 #include "host/iphlpapi/host_entry.h"
 #include "host/iphlpapi/socket_layer.h"
-#include "host/local_addresses.h"
 
 #include <cstddef>
 #include <cstring>
@@ -18,7 +17,8 @@ namespace {
 /// name is kept whole, never cut or refused.
 constexpr std::size_t kHostNameBufferBytes = 256;
 
-/// The system's host name, whole, or nothing when the call fails.
+} // namespace
+
 std::optional<std::string> systemHostName()
 {
     ensureSocketLayer();
@@ -29,20 +29,9 @@ std::optional<std::string> systemHostName()
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
-} // namespace
-
-Text getHostName()
+TextList localAddressesOf(const std::string& name)
 {
-    const auto name = systemHostName();
-    return name ? Text(*name) : Text();
-}
-
-TextList getLocalAddresses()
-{
-    const auto name = systemHostName();
-    if (!name || name->empty())
-        return {};
-    return addressesOfHostEntry(gethostbyname(name->c_str()));
+    return addressesOfHostEntry(gethostbyname(name.c_str()));
 }
 
 } // namespace morvale

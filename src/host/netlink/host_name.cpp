@@ -1,6 +1,5 @@
-#include "host/host_name.h"
+#include "host/system_host_name.h"
 
-#include "host/local_addresses.h"
 #include "host/netlink/address_choice.h"
 #include "host/netlink/network_snapshot.h"
 
@@ -20,15 +19,6 @@ namespace {
 
 /// Room for any host name Linux allows (64 bytes) with its terminator, and more.
 constexpr std::size_t kHostNameBufferBytes = 256;
-
-/// The kernel's host name, whole, or nothing when the call fails.
-std::optional<std::string> systemHostName()
-{
-    char buffer[kHostNameBufferBytes] = {};
-    if (gethostname(buffer, sizeof buffer - 1) != 0)
-        return std::nullopt;
-    return std::string(buffer);
-}
 
 /// Room the resolver's answer starts with: names, aliases and a few dozen addresses.
 constexpr std::size_t kFirstAnswerBytes = 1024;
@@ -69,18 +59,17 @@ std::vector<in_addr> resolveIpv4(const std::string& name)
 
 } // namespace
 
-Text getHostName()
+std::optional<std::string> systemHostName()
 {
-    const auto name = systemHostName();
-    return name ? Text(*name) : Text();
+    char buffer[kHostNameBufferBytes] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0)
+        return std::nullopt;
+    return std::string(buffer);
 }
 
-TextList getLocalAddresses()
+TextList localAddressesOf(const std::string& name)
 {
-    const auto name = systemHostName();
-    if (!name || name->empty())
-        return {};
-    const auto chosen = chooseLocalAddresses(resolveIpv4(*name), [] {
+    const auto chosen = chooseLocalAddresses(resolveIpv4(name), [] {
         const auto snapshot = takeNetworkSnapshot();
         return snapshot ? upInterfaceAddresses(*snapshot) : std::vector<in_addr>{};
     });
