@@ -1,31 +1,19 @@
 #include "delayed_pages.h"
 
 #include "lookup/recipes.h"
+#include "support/page_files.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace morvale::bench {
 namespace {
 
-std::string fixturePage(const char* name)
+/// The fixture of `page` in its expected form, answered after `delay`.
+testing::ScriptedResponse delayed(const LookupPage& page, std::chrono::milliseconds delay)
 {
-    const std::string path = std::string(MORVALE_BENCH_PAGES) + "/" + name;
-    std::ifstream file(path, std::ios::binary);
-    std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (page.empty()) {
-        std::fprintf(stderr, "cannot read the fixture page %s\n", path.c_str());
-        std::exit(1);
-    }
-    return page;
-}
-
-testing::ScriptedResponse delayed(const char* page, std::chrono::milliseconds delay)
-{
-    return testing::ScriptedResponse::ok(fixturePage(page)).after(delay);
+    return testing::ScriptedResponse::ok(
+               testing::readPageFile(MORVALE_BENCH_PAGES, testing::expectedPageFile(page)))
+        .after(delay);
 }
 
 } // namespace
@@ -35,9 +23,9 @@ DelayedPages::DelayedPages(std::chrono::milliseconds delay)
     const Text host(m_server.hostPort());
     m_hosts = LookupHosts{host, host, host, host};
     m_server.setResponse(std::string(externalAddressPrimaryPage().path.view()),
-                         delayed("address_primary_expected.html", delay));
+                         delayed(externalAddressPrimaryPage(), delay));
     m_server.setResponse(std::string(locationPrimaryPage().path.view()),
-                         delayed("location_primary_expected.html", delay));
+                         delayed(locationPrimaryPage(), delay));
 }
 
 Text DelayedPages::addressUrl() const

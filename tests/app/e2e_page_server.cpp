@@ -8,35 +8,26 @@
 
 #include "lookup/lookup_page.h"
 #include "support/http_test_server.h"
+#include "support/page_files.h"
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <signal.h>
 
 namespace {
 
+using morvale::testing::expectedPageFile;
 using morvale::testing::HttpTestServer;
+using morvale::testing::readPageFile;
 using morvale::testing::ScriptedResponse;
 
 /// Highest TCP port number.
 constexpr unsigned long kMaxPort = 65535;
-
-/// The bytes of `path`; false when it cannot be read.
-bool readFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 } // namespace
 
@@ -61,12 +52,7 @@ int main(int argc, char** argv)
     try {
         HttpTestServer server(static_cast<std::uint16_t>(port));
         for (const morvale::LookupPage* page : morvale::lookupPages()) {
-            const std::string file = folder + "/" + std::string(page->name) + "_expected.html";
-            std::string body;
-            if (!readFile(file, body)) {
-                std::fprintf(stderr, "e2e_page_server: cannot read %s\n", file.c_str());
-                return 1;
-            }
+            const std::string body = readPageFile(folder, expectedPageFile(*page));
             server.setResponse(std::string(page->path.view()), ScriptedResponse::ok(body));
         }
         const std::string loopingPath(morvale::externalAddressPrimaryPage().path.view());

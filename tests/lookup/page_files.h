@@ -3,25 +3,19 @@
 // tests/support/pages, written from the page definitions by morvale_make_pages.
 
 #include "lookup/lookup_page.h"
+#include "support/page_files.h"
 #include "support/test_text.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace morvale::testing {
 
-/// The raw bytes of fixture page `name`, NUL bytes included. Throws when the file is
-/// missing, so that a renamed page fails its test instead of reading as empty.
+/// The raw bytes of fixture page `name`, NUL bytes included; throws when it is missing.
 inline std::string readPageFile(std::string_view name)
 {
-    const std::string path = std::string(MORVALE_LOOKUP_PAGES_DIR) + "/" + std::string(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("missing fixture page " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readPageFile(MORVALE_LOOKUP_PAGES_DIR, name);
 }
 
 /// The bytes of the marker of `page` with `role`. Throws when the page has none.

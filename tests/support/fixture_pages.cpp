@@ -1,5 +1,6 @@
 #include "support/fixture_pages.h"
 
+#include "support/page_files.h"
 #include "text/cp936.h"
 
 #include <stdexcept>
@@ -64,7 +65,7 @@ FixturePage fixture(const LookupPage& page, std::string_view caseName, std::stri
 /// The page as morvale-lookupd serves it to a caller at `address` in `place`.
 FixturePage expectedForm(const LookupPage& page, std::string_view address, std::string_view place)
 {
-    return {std::string(page.name) + "_expected.html",
+    return {expectedPageFile(page),
             std::string(page.layout(utf8ToCp936(address), utf8ToCp936(place)).view())};
 }
 
