@@ -27,11 +27,7 @@ convert -size 256x256 xc:none \
 for size in 48 32 24 16; do
     convert icon-256.png -resize ${size}x${size} -depth 8 -strip PNG32:icon-${size}.png
 done
-# The packaging step installs the same images as the desktop icon.
-mkdir -p ../../../packaging/icons
-for size in 256 48 32 24 16; do
-    cp icon-${size}.png ../../../packaging/icons/morvale-${size}.png
-done
+# The packaging step installs these same images as the desktop icon.
 # The Windows program's icon resource: the same five images in one .ico, each at
 # 32 bits per pixel (ImageMagick stores the 256-pixel one as PNG, the rest as DIBs).
 convert icon-256.png icon-48.png icon-32.png icon-24.png icon-16.png icon.ico
