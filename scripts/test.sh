@@ -6,6 +6,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
+# shellcheck source=run_kit.sh
+source "$top/scripts/run_kit.sh"
 
 run_suite() {
     local preset=$1
@@ -15,7 +17,7 @@ run_suite() {
     ctest --preset "$preset" || status=$?
     if [[ $preset == windows ]]; then
         # The build tree's wine server stays up between the tests; end it with them.
-        WINEPREFIX="$top/build/windows/wineprefix" wineserver -k 2>/dev/null || true
+        stop_wine "$top/build/windows/wineprefix"
     fi
     return "$status"
 }

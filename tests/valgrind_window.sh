@@ -26,12 +26,9 @@ readonly map_wait_seconds=180 command_wait_seconds=20 exit_wait_seconds=120
 
 # shellcheck source=../scripts/virtual_display.sh
 source "$top/scripts/virtual_display.sh"
-work=$(mktemp -d)
-finish() {
-    vd_stop
-    rm -rf "$work"
-}
-trap finish EXIT
+# shellcheck source=../scripts/run_kit.sh
+source "$top/scripts/run_kit.sh"
+run_kit_begin valgrind
 
 mount --make-rprivate /
 ip link set lo up
@@ -49,6 +46,7 @@ valgrind --tool=memcheck --error-exitcode=99 --child-silent-after-fork=yes \
 program_pid=$!
 vd_track "$program_pid"
 
+# Here a failure shows memcheck's findings rather than the program's output.
 fail() {
     echo "valgrind: $*" >&2
     grep -E 'ERROR SUMMARY|definitely lost:' "$log" >&2 || true

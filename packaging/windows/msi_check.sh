@@ -16,19 +16,9 @@ top=$here/../..
 prefix=$1 msi=$2 wxs=$3 stage=$4 version=$5 objdump=$6
 # shellcheck source=../../scripts/virtual_display.sh
 source "$top/scripts/virtual_display.sh"
-
-work=$(mktemp -d)
-stop_wine() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true; }
-finish() {
-    stop_wine
-    vd_stop
-    rm -rf "$work"
-}
-trap finish EXIT
-fail() {
-    echo "msi-check: $*" >&2
-    exit 1
-}
+# shellcheck source=../../scripts/run_kit.sh
+source "$top/scripts/run_kit.sh"
+run_kit_begin msi-check "$prefix"
 export LC_ALL=zh_CN.UTF-8
 wine_run() { "$top/scripts/wine-run.sh" "$prefix" "$@"; }
 # msiexec's status as Linux sees it (cut to 8 bits).
@@ -72,7 +62,7 @@ next=$major.$minor.$((patch + 1))
 ! grep -qi warn "$work/wixl.err" || fail "wixl warned: $(cat "$work/wixl.err")"
 
 # --- Install, start, upgrade, refuse the older one, uninstall ----------------
-stop_wine
+stop_wine "$prefix"
 vd_start
 msi_win=$(windows_path "$msi")
 next_win=$(windows_path "$work/next.msi")

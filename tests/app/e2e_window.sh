@@ -18,13 +18,9 @@ shift
 program=$1 server=$2 pages=$3 port=$4 screenshot=${5:-}
 # shellcheck source=../../scripts/virtual_display.sh
 source "$here/../../scripts/virtual_display.sh"
-
-work=$(mktemp -d)
-finish() {
-    vd_stop
-    rm -rf "$work"
-}
-trap finish EXIT
+# shellcheck source=../../scripts/run_kit.sh
+source "$here/../../scripts/run_kit.sh"
+run_kit_begin e2e
 
 # The machine the program will describe.
 e2e_make_machine "$work"
@@ -38,13 +34,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 "$program" >"$work/program.out" 2>&1 &
 program_pid=$!
 vd_track "$program_pid"
-
-fail() {
-    echo "e2e: $*" >&2
-    echo "--- program output:" >&2
-    cat "$work/program.out" >&2 || true
-    exit 1
-}
 
 wid=$(vd_find_window 30) || fail "no window titled Morvale appeared"
 

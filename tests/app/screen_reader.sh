@@ -21,25 +21,14 @@ shift
 program=$1 server=$2 pages=$3 port=$4
 # shellcheck source=../../scripts/virtual_display.sh
 source "$here/../../scripts/virtual_display.sh"
-
-work=$(mktemp -d)
-finish() {
-    vd_stop
-    rm -rf "$work"
-}
-trap finish EXIT
+# shellcheck source=../../scripts/run_kit.sh
+source "$here/../../scripts/run_kit.sh"
+run_kit_begin screen-reader
 
 # The machine the program will describe.
 e2e_make_machine "$work"
 
 e2e_start_page_server screen-reader "$server" "$port" "$pages" "$work/server.out"
-
-fail() {
-    echo "screen-reader: $*" >&2
-    echo "--- program output:" >&2
-    cat "$work/program.out" >&2 || true
-    exit 1
-}
 
 vd_start
 # A desktop session of our own: a home, a runtime folder and a session bus, on

@@ -24,6 +24,8 @@ shift
 program=$1
 # shellcheck source=../../scripts/virtual_display.sh
 source "$here/../../scripts/virtual_display.sh"
+# shellcheck source=../../scripts/run_kit.sh
+source "$here/../../scripts/run_kit.sh"
 
 # How long the program may take to join a bus on a busy machine.
 readonly join_wait_s=20
@@ -38,16 +40,8 @@ if [[ $program == /tmp/* ]]; then
     program=/mnt/${program#/tmp/}
 fi
 mount -t tmpfs tmpfs /tmp
-work=$(mktemp -d)
-trap vd_stop EXIT
+run_kit_begin session-bus
 ip link set lo up
-
-fail() {
-    echo "session-bus: $*" >&2
-    echo "--- program output:" >&2
-    cat "$work/program.out" >&2 || true
-    exit 1
-}
 
 # A fresh home and runtime folder for one start, in $home and $runtime.
 fresh_folders() {

@@ -26,16 +26,11 @@ source "$top/scripts/virtual_display.sh"
 
 # Wine draws Chinese under a Chinese locale only.
 export LC_ALL=zh_CN.UTF-8
-work=$(mktemp -d)
-stop_wine() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true; }
-finish() {
-    stop_wine
-    vd_stop
-    rm -rf "$work"
-}
-trap finish EXIT
+# shellcheck source=../../../scripts/run_kit.sh
+source "$top/scripts/run_kit.sh"
+run_kit_begin e2e-wine "$prefix"
 # A wine server started outside would show the program the machine outside.
-stop_wine
+stop_wine "$prefix"
 
 # The machine the program will describe.
 e2e_make_machine "$work"
@@ -46,13 +41,6 @@ vd_start
 "$top/scripts/wine-run.sh" "$prefix" "$program" >"$work/program.out" 2>&1 &
 program_pid=$!
 vd_track "$program_pid"
-
-fail() {
-    echo "e2e-wine: $*" >&2
-    echo "--- program output:" >&2
-    cat "$work/program.out" >&2 || true
-    exit 1
-}
 
 # Wine may take a while to bring its desktop up the first time.
 wid=$(vd_find_window 60) || fail "no window titled Morvale appeared"
@@ -98,7 +86,7 @@ vd_close_with_escape "$wid" "$program_pid" 15 || fail "Esc did not end the progr
 # Without a display no window can be made: the start-up fault ends the program
 # with -1, seen here as 255, and names the cause where no box can show it. The
 # wine server and its desktop, which belong to the display, go first.
-stop_wine
+stop_wine "$prefix"
 status=0
 env -u DISPLAY "$top/scripts/wine-run.sh" "$prefix" "$program" >"$work/program.out" 2>&1 || status=$?
 ((status == 255)) || fail "without a display the program ended with status $status, not 255"

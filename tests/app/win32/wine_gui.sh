@@ -15,13 +15,10 @@ shift
 # shellcheck source=../../../scripts/virtual_display.sh
 source "$here/../../../scripts/virtual_display.sh"
 
-stop_wine() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true; }
-finish() {
-    stop_wine
-    vd_stop
-}
-trap finish EXIT
-stop_wine
+# shellcheck source=../../../scripts/run_kit.sh
+source "$here/../../../scripts/run_kit.sh"
+run_kit_begin wine-gui "$prefix"
+stop_wine "$prefix"
 vd_start
 status=0
 "$here/../../../scripts/wine-run.sh" "$prefix" "$@" || status=$?

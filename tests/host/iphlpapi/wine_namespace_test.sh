@@ -45,6 +45,8 @@ fi
 
 # From here on inside the namespaces.
 shift
+# shellcheck source=../../../scripts/run_kit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/run_kit.sh"
 case_name=$1
 probe=$2
 prefix=$3
@@ -61,8 +63,7 @@ rm -f "$scratch/prefix/wineserver"
 export WINEPREFIX=$scratch/prefix TMPDIR=$scratch/tmp
 
 finish() {
-    wineserver -k >/dev/null 2>&1 </dev/null || true
-    wineserver -w >/dev/null 2>&1 </dev/null || true
+    stop_wine "$WINEPREFIX" --wait
     umount "$scratch/prefix" 2>/dev/null || umount -l "$scratch/prefix"
     umount "$scratch" 2>/dev/null || umount -l "$scratch"
     rmdir "$scratch"
