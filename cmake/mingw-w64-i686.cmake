@@ -18,5 +18,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained executable: no libstdc++, libgcc or winpthread DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Test programs run through Wine; the test scripts give it its own prefix and server.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Test programs run through Wine, in a prefix of the build tree's own: see
+# MorvaleWindows.cmake, which knows the build tree.
