@@ -118,8 +118,9 @@ say "building in $build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVALE_BUILD_TESTS=OFF \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$work/configure.log" 2>&1 ||
     { cat "$work/configure.log" >&2; fatal "configure"; }
-cmake --build "$build" --target morvale morvale-lookupd -j2 >"$work/build.log" 2>&1 ||
-    { tail -40 "$work/build.log" >&2; fatal "build morvale and morvale-lookupd"; }
+# The whole tree, not only the two programs: a build without the tests must build whole.
+cmake --build "$build" -j2 >"$work/build.log" 2>&1 ||
+    { tail -40 "$work/build.log" >&2; fatal "build the tree without its tests"; }
 rm -rf "$build/debs"
 (cd "$build" && cpack -G DEB -B "$build/debs") >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fatal "cpack"; }
