@@ -15,14 +15,17 @@ function(morvale_add_library name)
   morvale_warnings(${name})
 endfunction()
 
-# morvale_add_test(name [LOOPBACK] SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
+# morvale_add_test(name [LOOPBACK] SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s]
+#                  [WRAPPER command ...])
 # builds one GoogleTest executable and registers its tests with CTest. Its name is
 # morvale_<module>_tests or morvale_<module>_<subject>_tests, the module being the
 # folder under tests/ (lookupd for tests/server). LOOPBACK is for tests that fetch
 # from servers on loopback: it compiles the loopback test environment into the
-# program (a library would drop its unreferenced registration).
+# program (a library would drop its unreferenced registration). WRAPPER runs the
+# whole program as one test through the command, which gets the program's path as
+# its last argument: for tests that share a costly set-up, such as a display.
 function(morvale_add_test name)
-  cmake_parse_arguments(ARG "LOOPBACK" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "LOOPBACK" "TIMEOUT" "SOURCES;DEPS;LABELS;WRAPPER" ${ARGN})
   if(NOT name MATCHES "^morvale_[a-z]+(_[a-z0-9]+)*_tests$")
     message(FATAL_ERROR "morvale_add_test: ${name} is not named morvale_<module>[_<subject>]_tests")
   endif()
@@ -35,6 +38,12 @@ function(morvale_add_test name)
   morvale_warnings(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(ARG_WRAPPER)
+    add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+      FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]" PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]")
+    return()
   endif()
   include(GoogleTest)
   # Under Wine the list of tests is asked for when ctest runs, not at build time:

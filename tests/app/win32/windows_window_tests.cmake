@@ -6,59 +6,49 @@
 set(MORVALE_WINE_GUI_PREFIX ${CMAKE_BINARY_DIR}/wineprefix-gui)
 set(MORVALE_WINE_GUI ${CMAKE_CURRENT_LIST_DIR}/wine_gui.sh)
 
-add_executable(morvale_app_window_tests
-  win32/window_harness.cpp
-  win32/main_window_test.cpp
-  win32/window_input_test.cpp
-  win32/background_test.cpp
-  win32/message_boxes_test.cpp
-  win32/process_start_test.cpp)
-target_include_directories(morvale_app_window_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(morvale_app_window_tests PRIVATE
-  morvale_app morvale_app_resources morvale_test_support GTest::gmock GTest::gtest GTest::gtest_main oleacc oleaut32
-  version)
+# C.UTF-8 gives Wine a Western code page (1252): the window must read right
+# without code page 936 being the system's.
+morvale_add_test(morvale_app_window_tests
+  SOURCES
+    win32/window_harness.cpp
+    win32/main_window_test.cpp
+    win32/window_input_test.cpp
+    win32/background_test.cpp
+    win32/message_boxes_test.cpp
+    win32/process_start_test.cpp
+  DEPS morvale_app morvale_app_resources morvale_test_support GTest::gmock oleacc oleaut32 version
+  LABELS app gui
+  TIMEOUT 300
+  WRAPPER env LC_ALL=C.UTF-8 ${MORVALE_WINE_GUI} ${MORVALE_WINE_GUI_PREFIX})
 target_compile_definitions(morvale_app_window_tests PRIVATE
   UNICODE _UNICODE MORVALE_APP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
   MORVALE_EXPECTED_VERSION="${PROJECT_VERSION}")
-morvale_warnings(morvale_app_window_tests)
+set_tests_properties(morvale_app_window_tests PROPERTIES RESOURCE_LOCK wine_gui)
 
-# C.UTF-8 gives Wine a Western code page (1252): the window must read right
-# without code page 936 being the system's.
-add_test(NAME morvale_app_window_tests
-  COMMAND env LC_ALL=C.UTF-8 ${MORVALE_WINE_GUI} ${MORVALE_WINE_GUI_PREFIX} $<TARGET_FILE:morvale_app_window_tests>)
-set_tests_properties(morvale_app_window_tests PROPERTIES
-  LABELS "app;gui" TIMEOUT 300 RESOURCE_LOCK wine_gui
-  FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]" PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]")
-
-# End to end: the Windows program built with every lookup host on a fixed loopback
-# port, which the page server (a Linux program, built here with the build
-# machine's own compiler) answers inside the test's own network namespace.
-set(MORVALE_E2E_PORT 18600)
-morvale_lookup_hosts_library(morvale_e2e_hosts "127.0.0.1:${MORVALE_E2E_PORT}")
-morvale_add_program(morvale_e2e morvale_e2e_hosts)
+# End to end: the Windows program morvale_e2e, whose lookups the page server (a
+# Linux program, built here with the build machine's own compiler) answers inside
+# the test's own network namespace.
 
 # It serves the pages as their definitions say, so the page definitions, the text
-# module (with its Linux means) and the loopback test server are compiled into it
-# once more.
+# module (with its Linux means, as that module lists them) and the loopback test
+# server are compiled into it once more.
 find_program(MORVALE_BUILD_MACHINE_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(e2e_page_server ${CMAKE_CURRENT_BINARY_DIR}/morvale_e2e_page_server)
 get_target_property(page_definition_sources morvale_lookup_pages SOURCES)
 list(TRANSFORM page_definition_sources PREPEND ${PROJECT_SOURCE_DIR}/src/lookup/)
+get_property(text_sources GLOBAL PROPERTY MORVALE_TEXT_BUILD_MACHINE_SOURCES)
 set(e2e_page_server_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/e2e_page_server.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/socket_calls_posix.cpp
   ${page_definition_sources}
-  ${PROJECT_SOURCE_DIR}/src/text/text.cpp
-  ${PROJECT_SOURCE_DIR}/src/text/runtime_fault.cpp
-  ${PROJECT_SOURCE_DIR}/src/text/services.cpp
-  ${PROJECT_SOURCE_DIR}/src/text/iconv/cp936.cpp
-  ${PROJECT_SOURCE_DIR}/src/text/posix/process_exit.cpp)
+  ${text_sources})
 add_custom_command(OUTPUT ${e2e_page_server}
   COMMAND ${MORVALE_BUILD_MACHINE_CXX} -std=c++20 -O2 -Wall -Wextra -pthread -I${PROJECT_SOURCE_DIR}/src
-          -I${PROJECT_SOURCE_DIR}/tests ${e2e_page_server_sources} -o ${e2e_page_server}
+          -I${PROJECT_SOURCE_DIR}/tests ${e2e_page_server_sources} -ldl -o ${e2e_page_server}
   DEPENDS ${e2e_page_server_sources} ${PROJECT_SOURCE_DIR}/src/lookup/lookup_page.h
           ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.h ${PROJECT_SOURCE_DIR}/tests/support/socket_calls.h
+          ${PROJECT_SOURCE_DIR}/tests/support/page_files.h
   COMMENT "Building the end-to-end page server for the build machine")
 add_custom_target(morvale_e2e_page_server ALL DEPENDS ${e2e_page_server})
 
