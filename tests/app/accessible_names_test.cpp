@@ -3,6 +3,7 @@
 // before the box it names, as the Windows label search needs.
 
 #include "app/control_table.h"
+#include "described_window.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
 
@@ -10,72 +11,73 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace morvale {
 namespace {
 
 using testing::cp936;
+using testing::describedControls;
 
 std::vector<ControlRow> table()
 {
-    return controlTable(cp936("where.example"), cp936("backup.example:8080"));
+    return controlTable(cp936(testing::kDescribedPrimaryHost), cp936(testing::kDescribedBackupHost));
 }
-
-struct NamedControl {
-    const char* control;
-    const char* name; // UTF-8
-};
 
 TEST(AccessibleNames, EveryReadOutBoxSaysWhatItShows)
 {
-    const NamedControl kBoxes[] = {
-        {"编辑框1", "外网IP地址"},     {"编辑框2", "内网IP地址"},  {"编辑框6", "IP属地"},
-        {"编辑框5", "备用外网IP地址"}, {"编辑框3", "备用IP属地"},  {"编辑框4", "主机名"},
-        {"编辑框11", "网卡名称"},      {"编辑框9", "网卡MAC地址"},
-    };
     const auto rows = table();
     std::set<std::string> seen;
-    for (const NamedControl& box : kBoxes) {
-        const std::string name = cp936ToUtf8(accessibleName(rows, box.control));
-        EXPECT_EQ(name, box.name) << box.control;
-        EXPECT_TRUE(seen.insert(name).second) << box.control << " shares its name";
+    int described = 0;
+    for (const auto& control : describedControls()) {
+        if (!control.box)
+            continue;
+        ++described;
+        const std::string name = cp936ToUtf8(accessibleName(rows, control.name));
+        EXPECT_EQ(name, control.spokenName) << control.name;
+        EXPECT_FALSE(name.empty()) << control.name;
+        EXPECT_TRUE(seen.insert(name).second) << control.name << " shares its name";
     }
     int boxes = 0;
     for (const ControlRow& row : rows)
         boxes += row.box ? 1 : 0;
-    EXPECT_EQ(boxes, static_cast<int>(std::size(kBoxes)));
+    EXPECT_EQ(boxes, described);
 }
 
 TEST(AccessibleNames, ButtonsAndLabelsGoByTheirText)
 {
-    const NamedControl kOthers[] = {
-        {"按钮1", "获取本机外网IP和内网IP地址MAC地址"},
-        {"按钮5", "IP属地查询(where.example)"},
-        {"按钮2", "备用IP属地(backup.example:8080)"},
-        {"按钮3", "一键获取所有信息"},
-        {"标签3", "网卡MAC地址"},
-    };
     const auto rows = table();
-    for (const NamedControl& control : kOthers)
-        EXPECT_EQ(cp936ToUtf8(accessibleName(rows, control.control)), control.name) << control.control;
+    for (const auto& control : describedControls()) {
+        if (control.kind == ControlKind::Button || control.kind == ControlKind::Label) {
+            EXPECT_EQ(cp936ToUtf8(accessibleName(rows, control.name)), control.caption) << control.name;
+        }
+    }
     EXPECT_TRUE(accessibleName(rows, "编辑框7").empty());
 }
 
 TEST(AccessibleNames, EachLabelNamesTheBoxRightAfterIt)
 {
-    const std::pair<const char*, const char*> kLabels[] = {
-        {"标签1", "编辑框4"}, {"标签4", "编辑框11"}, {"标签3", "编辑框9"}};
     const auto rows = table();
-    for (const auto& [label, box] : kLabels) {
-        const ControlRow* found = labelOf(rows, box);
-        ASSERT_NE(found, nullptr) << box;
-        EXPECT_EQ(found->name, label);
+    int labels = 0;
+    for (const auto& control : describedControls()) {
+        const ControlRow* found = labelOf(rows, control.name);
+        if (std::string_view(control.labelFor).empty()) {
+            // Not a label: it names nothing, and only described labels name a box.
+            EXPECT_EQ(found == nullptr, testing::describedLabelOf(control.name) == nullptr) << control.name;
+            continue;
+        }
+        ++labels;
+        const ControlRow* label = labelOf(rows, control.labelFor);
+        ASSERT_NE(label, nullptr) << control.labelFor;
+        EXPECT_EQ(label->name, control.name);
         // The Windows window makes its controls in table order, and the system
         // takes a box's name from the static text right before it.
-        const auto index = static_cast<std::size_t>(found - rows.data());
+        const auto index = static_cast<std::size_t>(label - rows.data());
         ASSERT_LT(index + 1, rows.size());
-        EXPECT_EQ(rows[index + 1].name, box);
+        EXPECT_EQ(rows[index + 1].name, control.labelFor);
     }
+    EXPECT_GT(labels, 0);
     EXPECT_EQ(labelOf(rows, "编辑框1"), nullptr);
     EXPECT_EQ(labelOf(rows, "按钮3"), nullptr);
 }

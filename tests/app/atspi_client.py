@@ -1,19 +1,23 @@
 #!/usr/bin/python3
 """A screen reader's view of Morvale's window, through AT-SPI.
 
-    atspi_client.py names APP BUTTON...
+    atspi_client.py names APP
         Finds the application APP on the accessibility bus, and checks that its
-        window presents the eight read-out boxes under the names that say what
-        they show, empty, each label tied to its box both ways (label-for and
-        labelled-by), and the buttons under their captions (BUTTON...).
+        window presents the read-out boxes under the names that say what they
+        show, empty, each label tied to its box both ways (label-for and
+        labelled-by), and the buttons under their captions.
     atspi_client.py texts APP NAME=TEXT...
         Waits until the box presented as NAME holds TEXT, for every pair, reading
         the boxes through the accessible text interface as a screen reader does.
 
-Every wait polls up to a deadline; the exit status is 0 when all holds, 1 with a
-line per fault on standard error otherwise.
+The window's controls are those of its description (tests/app/described_window.h),
+read from the text that describe_window writes, in the file that the environment
+variable MORVALE_DESCRIBED_WINDOW names. Every wait polls up to a deadline; the
+exit status is 0 when all holds, 1 with a line per fault on standard error
+otherwise.
 """
 
+import os
 import sys
 import time
 
@@ -25,11 +29,25 @@ APPEAR_S = 30
 FILL_S = 30
 POLL_S = 0.1
 
-# The boxes top to bottom, as the window's table has them, and the label that
-# names each of the last three.
-BOX_NAMES = ["外网IP地址", "内网IP地址", "IP属地", "备用外网IP地址", "备用IP属地",
-             "主机名", "网卡名称", "网卡MAC地址"]
-LABELS = {"主机名": "主机名", "网卡名称": "网卡名称", "网卡MAC地址": "网卡MAC地址"}
+
+def described_window(path):
+    """The boxes' spoken names top to bottom, each label's text with the spoken
+    name of the box it names, and the buttons' captions, from the description."""
+    controls = {}
+    for line in open(path, encoding="utf-8"):
+        fields = line.rstrip("\n").split("|")
+        if fields[0] == "control":
+            name, kind, caption, box, spoken, label_for = (fields[1], fields[2], fields[7], fields[8],
+                                                           fields[9], fields[10])
+            controls[name] = (kind, caption, box == "1", spoken, label_for)
+    box_names = [spoken for _, _, box, spoken, _ in controls.values() if box]
+    labels = {caption: controls[label_for][3]
+              for kind, caption, _, _, label_for in controls.values() if kind == "label"}
+    buttons = [caption for kind, caption, _, _, _ in controls.values() if kind == "button"]
+    return box_names, labels, buttons
+
+
+BOX_NAMES, LABELS, BUTTONS = described_window(os.environ["MORVALE_DESCRIBED_WINDOW"])
 
 BOX_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
 
@@ -92,7 +110,7 @@ def box_text(box):
     return text.getText(0, text.characterCount)
 
 
-def check_names(frame, buttons):
+def check_names(frame, buttons=BUTTONS):
     boxes = controls(frame, BOX_ROLES)
     names = [box.name for box in boxes]
     if names != BOX_NAMES:
@@ -148,7 +166,7 @@ def main(argv):
         print(f"atspi: {application_name} shows no window titled Morvale", file=sys.stderr)
         return 1
     if mode == "names":
-        check_names(frame, argv[3:])
+        check_names(frame)
     else:
         check_texts(frame, dict(pair.split("=", 1) for pair in argv[3:]))
     for message in faults:

@@ -92,10 +92,12 @@ drag_moves() {
 }
 # The client area's bottom-left corner is background, clear of every control.
 drag_moves "the background" 4 $((client_y + client_h - 6 - area_top)) 40,30
-# 标签1 (8,168 112x32) and 编辑框4 (120,168 376x32), pressed in their middles.
-drag_moves "标签1" 64 184 40,30
+# 标签1 pressed in its middle, and 编辑框4 in the middle of its left end.
+read -r left top width height <<<"$(e2e_place 标签1)"
+drag_moves "标签1" $((left + width / 2)) $((top + height / 2)) 40,30
 printf '' | xclip -selection primary -i >/dev/null 2>&1
-drag_moves "编辑框4" 130 184 0,0
+read -r left top width height <<<"$(e2e_place 编辑框4)"
+drag_moves "编辑框4" $((left + 10)) $((top + height / 2)) 0,0
 selected=$(xclip -selection primary -o 2>/dev/null || true)
 [[ -n $selected && ${e2e_shown[编辑框4]} == *"$selected"* ]] ||
     fail "dragging in 编辑框4 selected '$selected', not a part of '${e2e_shown[编辑框4]}'"

@@ -23,10 +23,16 @@
 #       folder WORK) that names the host.
 #   e2e_tab
 #       presses Tab and gives the window e2e_tab_pause to follow.
+#   e2e_place CONTROL
+#       prints the control's left, top, width and height in the client area.
 #   e2e_read_boxes SELECT_KEYS...
-#       with the focus on 按钮3 after "一键获取所有信息", tabs to each read-out box
-#       and reads it back: the keys SELECT_KEYS select its whole text, Ctrl+C
-#       copies it, and the clipboard gives it. Fills e2e_shown (box name -> text).
+#       with the focus on the last control of the focus order (按钮3, where
+#       "一键获取所有信息" leaves it), tabs to each read-out box in turn and reads
+#       it back: the keys SELECT_KEYS select its whole text, Ctrl+C copies it, and
+#       the clipboard gives it. Fills e2e_shown (box name -> text).
+# The window's controls, places and focus order come from its description
+# (tests/app/described_window.h) as describe_window writes it out, in the file
+# that MORVALE_DESCRIBED_WINDOW names.
 #   e2e_check_boxes NAME ADAPTER_DESCRIPTION [EXTERNAL_ADDRESS]
 #       compares e2e_shown with what that command shows on the machine above, the
 #       adapter described as the platform describes it (and the external address
@@ -158,19 +164,49 @@ e2e_read_focused_box() {
     printf '%s' "$text"
 }
 
-declare -gA e2e_shown=()
+declare -gA e2e_shown=() e2e_is_box=() e2e_places=()
+declare -ga e2e_focus_order=()
+
+# Reads the window's description once: e2e_focus_order (names in Tab order),
+# e2e_is_box (read-out box name -> 1) and e2e_places (name -> "left top width height").
+e2e_load_window() {
+    ((${#e2e_focus_order[@]} == 0)) || return 0
+    local description=${MORVALE_DESCRIBED_WINDOW:?the window description is not named}
+    local line fields
+    while IFS= read -r line; do
+        IFS='|' read -r -a fields <<<"$line"
+        case ${fields[0]} in
+        control)
+            # control|NAME|KIND|LEFT|TOP|WIDTH|HEIGHT|CAPTION|BOX|SPOKEN NAME|LABEL FOR
+            e2e_places[${fields[1]}]="${fields[3]} ${fields[4]} ${fields[5]} ${fields[6]}"
+            if [[ ${fields[8]} == 1 ]]; then e2e_is_box[${fields[1]}]=1; fi
+            ;;
+        focus)
+            e2e_focus_order=("${fields[@]:1}")
+            ;;
+        esac
+    done <"$description"
+    ((${#e2e_focus_order[@]} > 0)) || { echo "e2e: no focus order in $description" >&2; return 1; }
+}
+
+e2e_place() {
+    e2e_load_window
+    printf '%s\n' "${e2e_places[$1]:?no control $1 in the window description}"
+}
 
 e2e_read_boxes() {
-    # From 按钮3 two Tabs reach 编辑框1; the boxes follow in focus order.
-    e2e_tab; e2e_tab
-    e2e_shown[编辑框1]=$(e2e_read_focused_box "$@"); e2e_tab
-    e2e_shown[编辑框2]=$(e2e_read_focused_box "$@"); e2e_tab
-    e2e_shown[编辑框6]=$(e2e_read_focused_box "$@"); e2e_tab; e2e_tab; e2e_tab
-    e2e_shown[编辑框5]=$(e2e_read_focused_box "$@"); e2e_tab
-    e2e_shown[编辑框3]=$(e2e_read_focused_box "$@"); e2e_tab; e2e_tab
-    e2e_shown[编辑框9]=$(e2e_read_focused_box "$@"); e2e_tab
-    e2e_shown[编辑框11]=$(e2e_read_focused_box "$@"); e2e_tab
-    e2e_shown[编辑框4]=$(e2e_read_focused_box "$@")
+    e2e_load_window
+    local name last_box=
+    for name in "${e2e_focus_order[@]}"; do
+        [[ -z ${e2e_is_box[$name]-} ]] || last_box=$name
+    done
+    # From the last control Tab wraps round to the first; the boxes follow in focus order.
+    for name in "${e2e_focus_order[@]}"; do
+        e2e_tab
+        [[ -n ${e2e_is_box[$name]-} ]] || continue
+        e2e_shown[$name]=$(e2e_read_focused_box "$@")
+        [[ $name != "$last_box" ]] || break
+    done
 }
 
 e2e_check_boxes() {
@@ -185,7 +221,7 @@ e2e_check_boxes() {
         [编辑框3]="$e2e_nothing"
         [编辑框11]="网卡名称:$description"
     )
-    for box in 编辑框1 编辑框2 编辑框6 编辑框4 编辑框9 编辑框5 编辑框3 编辑框11; do
+    for box in "${!wanted[@]}"; do
         if [[ ${e2e_shown[$box]-} != "${wanted[$box]}" ]]; then
             echo "$name: $box shows '${e2e_shown[$box]-}', expected '${wanted[$box]}'" >&2
             failures=$((failures + 1))

@@ -2,6 +2,7 @@
 // class, styles, place and text read back from USER32, the menu bar, dispatch of
 // clicks and menu choices, and the writing of the read-out boxes.
 
+#include "app/described_window.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
 #include "window_harness.h"
@@ -41,34 +42,27 @@ constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
 /// The raised double border; the system adds the window edge that goes with it.
 constexpr DWORD kLabelEdge = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
 
-struct ControlCase {
-    const char* name;
+/// A control's window class, styles and extended styles, by its kind.
+struct Win32Control {
     const wchar_t* windowClass;
     DWORD style;
     DWORD exStyle;
-    RECT place; // left, top, right, bottom in client coordinates
-    const wchar_t* text;
 };
 
-// The window's controls as the user meets them, top to bottom.
-const ControlCase kControls[] = {
-    {"按钮1", L"Button", kButton, 0, {8, 8, 120, 72}, L"获取本机外网IP和内网IP地址MAC地址"},
-    {"编辑框1", L"Edit", kLine, WS_EX_STATICEDGE, {120, 8, 496, 40}, L""},
-    {"编辑框2", L"Edit", kLine, WS_EX_STATICEDGE, {120, 40, 496, 72}, L""},
-    {"按钮5", L"Button", kButton, 0, {8, 72, 120, 104}, L"IP属地查询(loc.example)"},
-    {"编辑框6", L"Edit", kLine, WS_EX_STATICEDGE, {120, 72, 496, 104}, L""},
-    {"按钮4", L"Button", kButton, 0, {8, 104, 120, 136}, L"备用外网IP查询"},
-    {"编辑框5", L"Edit", kLine, WS_EX_STATICEDGE, {120, 104, 496, 136}, L""},
-    {"按钮2", L"Button", kButton, 0, {8, 136, 120, 168}, L"备用IP属地(backup.example)"},
-    {"编辑框3", L"Edit", kLine, WS_EX_STATICEDGE, {120, 136, 496, 168}, L""},
-    {"标签1", L"Static", kLabel, kLabelEdge, {8, 168, 120, 200}, L"主机名"},
-    {"编辑框4", L"Edit", kLine, WS_EX_STATICEDGE, {120, 168, 496, 200}, L""},
-    {"标签4", L"Static", kLabel, kLabelEdge, {8, 200, 120, 232}, L"网卡名称"},
-    {"编辑框11", L"Edit", kMulti, WS_EX_STATICEDGE, {120, 200, 496, 232}, L""},
-    {"标签3", L"Static", kLabel, kLabelEdge, {8, 232, 120, 264}, L"网卡MAC地址"},
-    {"编辑框9", L"Edit", kMulti, WS_EX_STATICEDGE, {120, 232, 496, 264}, L""},
-    {"按钮3", L"Button", kButton, 0, {200, 272, 368, 304}, L"一键获取所有信息"},
-};
+Win32Control win32Control(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Button:
+        return {L"Button", kButton, 0};
+    case ControlKind::SingleLineEdit:
+        return {L"Edit", kLine, WS_EX_STATICEDGE};
+    case ControlKind::MultiLineEdit:
+        return {L"Edit", kMulti, WS_EX_STATICEDGE};
+    case ControlKind::Label:
+        return {L"Static", kLabel, kLabelEdge};
+    }
+    return {L"", 0, 0};
+}
 
 TEST_F(WindowTest, TheFrameIsFixedCentredAndTitledMorvale)
 {
@@ -125,26 +119,27 @@ TEST_F(WindowTest, TheFrameDoesNotResizeButMaximises)
 TEST_F(WindowTest, EveryControlIsTheWin32ControlOfTheTable)
 {
     HFONT guiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    for (const ControlCase& row : kControls) {
+    for (const testing::DescribedControl& row : testing::describedControls()) {
         SCOPED_TRACE(row.name);
+        const Win32Control want = win32Control(row.kind);
         HWND control = this->control(row.name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(GetParent(control), m_window->handle());
-        EXPECT_EQ(lstrcmpiW(className(control).c_str(), row.windowClass), 0) << utf8(className(control));
-        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)), row.style)
+        EXPECT_EQ(lstrcmpiW(className(control).c_str(), want.windowClass), 0) << utf8(className(control));
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)), want.style)
             << std::hex << GetWindowLongW(control, GWL_STYLE);
-        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)), row.exStyle)
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE)), want.exStyle)
             << std::hex << GetWindowLongW(control, GWL_EXSTYLE);
         const RECT place = placeInParent(control);
-        EXPECT_EQ(place.left, row.place.left);
-        EXPECT_EQ(place.top, row.place.top);
-        EXPECT_EQ(place.right, row.place.right);
-        EXPECT_EQ(place.bottom, row.place.bottom);
-        EXPECT_EQ(windowText(control), row.text) << utf8(windowText(control));
+        EXPECT_EQ(place.left, row.left);
+        EXPECT_EQ(place.top, row.top);
+        EXPECT_EQ(place.right, row.left + row.width);
+        EXPECT_EQ(place.bottom, row.top + row.height);
+        EXPECT_EQ(utf8(windowText(control)), row.caption);
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), guiFont);
         EXPECT_TRUE(IsWindowEnabled(control));
         EXPECT_TRUE(IsWindowVisible(control));
-        if (lstrcmpiW(row.windowClass, L"Edit") == 0) {
+        if (lstrcmpiW(want.windowClass, L"Edit") == 0) {
             // No length limit beyond what the system allows at most.
             EXPECT_GT(static_cast<DWORD>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0)), 0x7FFFu);
         }
@@ -174,21 +169,17 @@ std::wstring accessibleNameOf(HWND control)
 
 TEST_F(WindowTest, ScreenReadersHearWhatEachBoxShows)
 {
-    const std::pair<const char*, const wchar_t*> kBoxes[] = {
-        {"编辑框1", L"外网IP地址"},     {"编辑框2", L"内网IP地址"},  {"编辑框6", L"IP属地"},
-        {"编辑框5", L"备用外网IP地址"}, {"编辑框3", L"备用IP属地"},  {"编辑框4", L"主机名"},
-        {"编辑框11", L"网卡名称"},      {"编辑框9", L"网卡MAC地址"},
-    };
-    for (const auto& [box, name] : kBoxes) {
+    for (const auto& [box, ignored] : testing::describedBoxes()) {
         SCOPED_TRACE(box);
-        EXPECT_EQ(accessibleNameOf(control(box)), name) << utf8(accessibleNameOf(control(box)));
+        EXPECT_EQ(utf8(accessibleNameOf(control(box))), testing::describedControl(box)->spokenName);
         EXPECT_EQ(windowText(control(box)), L"");
     }
     // Each label is the static text right before its box; buttons go by their captions.
-    const std::pair<const char*, const char*> kLabels[] = {
-        {"标签1", "编辑框4"}, {"标签4", "编辑框11"}, {"标签3", "编辑框9"}};
-    for (const auto& [label, box] : kLabels)
-        EXPECT_EQ(GetWindow(control(box), GW_HWNDPREV), control(label)) << label;
+    for (const testing::DescribedControl& label : testing::describedControls()) {
+        if (*label.labelFor != '\0') {
+            EXPECT_EQ(GetWindow(control(label.labelFor), GW_HWNDPREV), control(label.name)) << label.name;
+        }
+    }
     EXPECT_EQ(accessibleNameOf(control("标签4")), L"网卡名称");
     EXPECT_EQ(accessibleNameOf(control("按钮3")), L"一键获取所有信息");
 
@@ -216,8 +207,11 @@ TEST_F(WindowTest, TheNamesThatStandInForLabelsAreNeverShown)
         EXPECT_EQ(
             static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) & (WS_VISIBLE | WS_TABSTOP | SS_NOTIFY), 0u);
     }
-    EXPECT_EQ(shown, static_cast<int>(std::size(kControls)));
-    EXPECT_EQ(hidden, 5); // the boxes without a label of their own
+    int unlabelledBoxes = 0;
+    for (const auto& [name, box] : testing::describedBoxes())
+        unlabelledBoxes += testing::describedLabelOf(name) == nullptr ? 1 : 0;
+    EXPECT_EQ(shown, static_cast<int>(testing::describedControls().size()));
+    EXPECT_EQ(hidden, unlabelledBoxes); // one for each box without a label of its own
 }
 
 TEST_F(WindowTest, TheMenuBarHasItsTwoMenusAndTheirItems)

@@ -1,5 +1,6 @@
 #include "window_harness.h"
 
+#include "app/described_window.h"
 #include "text/cp936.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,8 @@ void WindowTest::remake(CommandTable commands)
 {
     m_window.reset();
     pumpMessages(nullptr);
-    m_window = std::make_unique<MainWindow>(std::move(commands), utf8ToCp936("loc.example"),
-                                            utf8ToCp936("backup.example"), BackgroundPicture::builtIn());
+    m_window = std::make_unique<MainWindow>(std::move(commands), utf8ToCp936(kDescribedPrimaryHost),
+                                            utf8ToCp936(kDescribedBackupHost), BackgroundPicture::builtIn());
     ASSERT_TRUE(m_window->created());
     m_window->show();
     SetForegroundWindow(m_window->handle());

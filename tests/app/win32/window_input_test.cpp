@@ -2,6 +2,7 @@
 // system's input queue: focus order, Esc, Enter, focus on reactivation, and moving
 // the window by a press on its background or a label.
 
+#include "app/described_window.h"
 #include "window_harness.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@ using testing::pumpUntil;
 using testing::WindowTest;
 using testing::windowText;
 
-const std::vector<const char*> kFocusOrder = {"按钮1",    "编辑框1", "编辑框2", "编辑框6", "按钮2",
-                                              "按钮4",    "编辑框5", "编辑框3", "按钮5",   "编辑框9",
-                                              "编辑框11", "编辑框4", "按钮3"};
+const std::vector<const char*>& kFocusOrder = testing::describedFocusOrder();
 
 class WindowInputTest : public WindowTest {
 protected:

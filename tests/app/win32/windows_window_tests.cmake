@@ -52,12 +52,24 @@ add_custom_command(OUTPUT ${e2e_page_server}
   COMMENT "Building the end-to-end page server for the build machine")
 add_custom_target(morvale_e2e_page_server ALL DEPENDS ${e2e_page_server})
 
+# The window's description written out for the end-to-end script, by a program
+# built likewise for the build machine.
+set(describe_window ${CMAKE_CURRENT_BINARY_DIR}/morvale_describe_window)
+add_custom_command(OUTPUT ${MORVALE_DESCRIBED_WINDOW}
+  COMMAND ${MORVALE_BUILD_MACHINE_CXX} -std=c++20 -O2 -Wall -Wextra -I${PROJECT_SOURCE_DIR}/src
+          -I${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/describe_window.cpp -o ${describe_window}
+  COMMAND ${describe_window} ${describe_window_arguments} > ${MORVALE_DESCRIBED_WINDOW}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/describe_window.cpp ${CMAKE_CURRENT_SOURCE_DIR}/described_window.h
+  COMMENT "Writing out the window's description for the end-to-end script")
+add_custom_target(morvale_described_window ALL DEPENDS ${MORVALE_DESCRIBED_WINDOW})
+
 add_test(NAME morvale_e2e_window
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/e2e_window_wine.sh ${MORVALE_WINE_GUI_PREFIX}
           $<TARGET_FILE:morvale_e2e> ${e2e_page_server} ${PROJECT_SOURCE_DIR}/tests/support/pages
           ${MORVALE_E2E_PORT} ${CMAKE_CURRENT_BINARY_DIR}/e2e_screenshot.png)
 set_tests_properties(morvale_e2e_window PROPERTIES
-  LABELS "e2e;app;gui" TIMEOUT 300 RESOURCE_LOCK wine_gui)
+  LABELS "e2e;app;gui" TIMEOUT 300 RESOURCE_LOCK wine_gui
+  ENVIRONMENT MORVALE_DESCRIBED_WINDOW=${MORVALE_DESCRIBED_WINDOW})
 
 # What the program imports is loaded before its window can appear: none of the
 # libraries that only a command needs.
