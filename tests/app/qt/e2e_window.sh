@@ -11,15 +11,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../support/e2e_sandbox.sh
-source "$here/../support/e2e_sandbox.sh"
+# shellcheck source=../../support/e2e_sandbox.sh
+source "$here/../../support/e2e_sandbox.sh"
 e2e_enter_sandbox e2e "$0" "$@"
 shift
 program=$1 server=$2 pages=$3 port=$4 screenshot=${5:-}
-# shellcheck source=../../scripts/virtual_display.sh
-source "$here/../../scripts/virtual_display.sh"
-# shellcheck source=../../scripts/run_kit.sh
-source "$here/../../scripts/run_kit.sh"
+# shellcheck source=../../../scripts/virtual_display.sh
+source "$here/../../../scripts/virtual_display.sh"
+# shellcheck source=../../../scripts/run_kit.sh
+source "$here/../../../scripts/run_kit.sh"
 run_kit_begin e2e
 
 # The machine the program will describe.

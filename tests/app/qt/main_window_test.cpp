@@ -6,9 +6,9 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/wrapping_button.h"
-#include "described_window.h"
+#include "app/described_window.h"
 #include "offscreen_app.h"
-#include "recording_commands.h"
+#include "app/recording_commands.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
 

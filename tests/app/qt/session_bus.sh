@@ -17,15 +17,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../support/e2e_sandbox.sh
-source "$here/../support/e2e_sandbox.sh"
+# shellcheck source=../../support/e2e_sandbox.sh
+source "$here/../../support/e2e_sandbox.sh"
 e2e_enter_sandbox_with_pids session-bus "$0" "$@"
 shift
 program=$1
-# shellcheck source=../../scripts/virtual_display.sh
-source "$here/../../scripts/virtual_display.sh"
-# shellcheck source=../../scripts/run_kit.sh
-source "$here/../../scripts/run_kit.sh"
+# shellcheck source=../../../scripts/virtual_display.sh
+source "$here/../../../scripts/virtual_display.sh"
+# shellcheck source=../../../scripts/run_kit.sh
+source "$here/../../../scripts/run_kit.sh"
 
 # How long the program may take to join a bus on a busy machine.
 readonly join_wait_s=20
