@@ -19,6 +19,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$top/tests/support/e2e_sandbox.sh"
 e2e_enter_sandbox valgrind "$0" "$@"
 shift
+e2e_load_window
 (($# == 5)) || { echo "usage: $0 <morvale_e2e> <e2e_page_server> <pages folder> <port> <log>" >&2; exit 2; }
 program=$1 server=$2 pages=$3 port=$4 log=$5
 # Under memcheck the program runs some twenty times slower than usual.
@@ -58,13 +59,15 @@ wid=$(vd_find_window "$map_wait_seconds") || fail "no window titled Morvale appe
 vd_get_all "$wid" || fail "could not run the command by keyboard"
 sleep "$command_wait_seconds"
 
-# Proof that the command ran under memcheck: 编辑框1, two Tabs on from 按钮3, shows
-# the address cut from the fixture page. Select all and copy read it back.
+# Proof that the command ran under memcheck: 编辑框1, reached by Tab from 按钮3 along
+# the focus order, shows the address cut from the fixture page. Select all and copy
+# read it back.
 vd_activate "$wid" || fail "window lost the focus"
-xdotool key Tab
-sleep 0.5
-xdotool key Tab
-sleep 0.5
+for name in "${e2e_focus_order[@]}"; do
+    xdotool key Tab
+    sleep 0.5
+    [[ $name != 编辑框1 ]] || break
+done
 xdotool key ctrl+a ctrl+c
 sleep 1
 shown=$(xclip -selection clipboard -o 2>/dev/null || true)

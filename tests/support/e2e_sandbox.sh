@@ -23,6 +23,10 @@
 #       folder WORK) that names the host.
 #   e2e_tab
 #       presses Tab and gives the window e2e_tab_pause to follow.
+#   e2e_load_window
+#       reads the window's description: e2e_focus_order (names in Tab order),
+#       e2e_is_box (read-out box name -> 1), e2e_places (name -> place); the
+#       helpers below call it themselves.
 #   e2e_place CONTROL
 #       prints the control's left, top, width and height in the client area.
 #   e2e_read_boxes SELECT_KEYS...

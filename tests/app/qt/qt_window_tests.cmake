@@ -58,5 +58,6 @@ if(NOT MORVALE_SANITIZE)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/valgrind_window.sh $<TARGET_FILE:morvale_e2e>
             $<TARGET_FILE:morvale_e2e_page_server> ${PROJECT_SOURCE_DIR}/tests/support/pages
             ${MORVALE_E2E_PORT} ${CMAKE_CURRENT_BINARY_DIR}/valgrind_window.log)
-  set_tests_properties(morvale_valgrind_window PROPERTIES LABELS valgrind TIMEOUT 900)
+  set_tests_properties(morvale_valgrind_window PROPERTIES LABELS valgrind TIMEOUT 900
+    ENVIRONMENT MORVALE_DESCRIBED_WINDOW=${MORVALE_DESCRIBED_WINDOW})
 endif()
