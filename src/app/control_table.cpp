@@ -64,10 +64,13 @@ std::vector<MenuRow> menuTable()
 
 std::vector<std::string_view> focusOrder()
 {
-    return {"按钮1", "编辑框1", "编辑框2", "编辑框6", "按钮2", "按钮4", "编辑框5",
-            "编辑框3", "按钮5", "编辑框9", "编辑框11", "编辑框4", "按钮3"};
+    return {"按钮1",   "编辑框1", "编辑框2", "编辑框6",  "按钮2",   "按钮4", "编辑框5",
+            "编辑框3", "按钮5",   "编辑框9", "编辑框11", "编辑框4", "按钮3"};
 }
 
-const Text& windowCaption() { return MORVALE_TEXT("Morvale"); }
+const Text& windowCaption()
+{
+    return MORVALE_TEXT("Morvale");
+}
 
 } // namespace morvale

@@ -12,8 +12,14 @@ Text aboutText()
                       MORVALE_TEXT("Morvale 由 Morvale 项目的开发者编写，以自由软件发布。"));
 }
 
-Text aboutCaption() { return MORVALE_TEXT("信息："); }
+Text aboutCaption()
+{
+    return MORVALE_TEXT("信息：");
+}
 
-Text faultCaption() { return MORVALE_TEXT("错误"); }
+Text faultCaption()
+{
+    return MORVALE_TEXT("错误");
+}
 
 } // namespace morvale

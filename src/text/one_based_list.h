@@ -10,8 +10,7 @@
 
 namespace morvale {
 
-template <typename T>
-class OneBasedList {
+template <typename T> class OneBasedList {
 public:
     OneBasedList() = default;
     OneBasedList(std::initializer_list<T> items) : m_items(items) {}

@@ -80,14 +80,13 @@ Text textMid(const Text& text, Int start, Int count);
 
 /// Replaces non-overlapping occurrences of `sub`, scanning whole characters from
 /// `start`; a negative `count` means no limit. Replacements are not searched again.
-Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement = Text(),
-                    Int start = 1, Int count = -1, bool caseSensitive = true);
+Text replaceSubtext(const Text& text, const Text& sub, const Text& replacement = Text(), Int start = 1,
+                    Int count = -1, bool caseSensitive = true);
 
 /// The parts joined in order.
 Text concatText(std::initializer_list<std::reference_wrapper<const Text>> parts);
 
-template <typename... Rest>
-Text concatText(const Text& first, const Text& second, const Rest&... rest)
+template <typename... Rest> Text concatText(const Text& first, const Text& second, const Rest&... rest)
 {
     return concatText({std::cref(first), std::cref(second), std::cref(rest)...});
 }

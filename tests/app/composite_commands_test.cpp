@@ -36,12 +36,36 @@ struct FakeMachine {
     LookupsAndQueries queries()
     {
         return LookupsAndQueries{
-            .lookupExternalAddressPrimary = [this] { asked.push_back("external"); return externalAddress; },
-            .lookupLocationPrimary = [this] { asked.push_back("location"); return location; },
-            .queryAdapters = [this] { asked.push_back("adapters"); return adapters; },
-            .getHostName = [this] { asked.push_back("host"); return hostName; },
-            .getLocalAddresses = [this] { asked.push_back("addresses"); return addresses; },
-            .isOnline = [this] { asked.push_back("online"); return online; },
+            .lookupExternalAddressPrimary =
+                [this] {
+                    asked.push_back("external");
+                    return externalAddress;
+                },
+            .lookupLocationPrimary =
+                [this] {
+                    asked.push_back("location");
+                    return location;
+                },
+            .queryAdapters =
+                [this] {
+                    asked.push_back("adapters");
+                    return adapters;
+                },
+            .getHostName =
+                [this] {
+                    asked.push_back("host");
+                    return hostName;
+                },
+            .getLocalAddresses =
+                [this] {
+                    asked.push_back("addresses");
+                    return addresses;
+                },
+            .isOnline =
+                [this] {
+                    asked.push_back("online");
+                    return online;
+                },
         };
     }
 };
@@ -74,7 +98,8 @@ TEST(CompositeCommands, LocalAndExternalStopsBeforeTheLocationAndLeavesItsBoxAlo
     commandLocalAndExternal(boxes, machine.queries());
 
     EXPECT_TRUE(boxes.textsOf(Box::编辑框6).empty());
-    EXPECT_EQ(machine.asked, (std::vector<std::string>{"external", "adapters", "host", "addresses", "online"}));
+    EXPECT_EQ(machine.asked,
+              (std::vector<std::string>{"external", "adapters", "host", "addresses", "online"}));
     ASSERT_FALSE(boxes.writes().empty());
     EXPECT_EQ(boxes.writes().back(), (BoxWrite{Box::编辑框2, cp936("您的内网IP地址是:192.168.1.100")}));
 }

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Program, ServesWithADatabaseAndStopsOnSigterm)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("lookupd-exe-" + std::to_string(::getpid()) + ".db");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("lookupd-exe-" + std::to_string(::getpid()) + ".db");
     std::ofstream(path, std::ios::binary) << testing::makeRegionDatabaseImage(testing::sampleRanges());
 
     Program program({"--listen", "127.0.0.1:0", "--ip2region", path.string(), "--trust-proxy", "127.0.0.1"});

@@ -70,7 +70,10 @@ std::string RawConnection::readUntil(int waitSeconds, bool (*complete)(const std
     return received;
 }
 
-std::string RawConnection::readAll(int waitSeconds) { return readUntil(waitSeconds, nullptr); }
+std::string RawConnection::readAll(int waitSeconds)
+{
+    return readUntil(waitSeconds, nullptr);
+}
 
 std::string RawConnection::readResponse(int waitSeconds)
 {

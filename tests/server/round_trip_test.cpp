@@ -127,8 +127,8 @@ bool addLoopbackAddress(const char* label, const char* address)
                                               {"location primary", seen.locationPrimary, caller.place},
                                               {"location backup", seen.locationBackup, caller.place}}) {
             if (got != want) {
-                std::fprintf(stderr, "%s for %s: got \"%s\", want \"%s\"\n", what, caller.address, got.c_str(),
-                             want.c_str());
+                std::fprintf(stderr, "%s for %s: got \"%s\", want \"%s\"\n", what, caller.address,
+                             got.c_str(), want.c_str());
                 ++failures;
             }
         }

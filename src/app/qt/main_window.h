@@ -4,8 +4,8 @@
 // commands write the read-out boxes; the commands themselves live elsewhere.
 
 #include "app/command.h"
-#include "app/qt/background_picture.h"
 #include "app/control_table.h"
+#include "app/qt/background_picture.h"
 #include "lookup/result_boxes.h"
 
 #include <QElapsedTimer>

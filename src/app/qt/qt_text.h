@@ -9,6 +9,9 @@
 namespace morvale {
 
 /// The text as Qt shows it; bytes that are not code page 936 show as U+FFFD.
-inline QString toQString(const Text& text) { return QString::fromStdString(cp936ToUtf8(text)); }
+inline QString toQString(const Text& text)
+{
+    return QString::fromStdString(cp936ToUtf8(text));
+}
 
 } // namespace morvale

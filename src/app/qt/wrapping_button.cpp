@@ -27,6 +27,9 @@ WrappingButton::WrappingButton(const QString& caption, QWidget* parent)
     setDefault(false);
 }
 
-QString WrappingButton::caption() const { return m_caption->text(); }
+QString WrappingButton::caption() const
+{
+    return m_caption->text();
+}
 
 } // namespace morvale

@@ -1,8 +1,8 @@
 #include "app/win32/main_window.h"
 
 #include "app/command_dispatch.h"
-#include "app/window_behaviour.h"
 #include "app/win32/resource_ids.h"
+#include "app/window_behaviour.h"
 #include "text/win32/wide_text.h"
 
 #include <windowsx.h>

@@ -1,9 +1,9 @@
 #include "host/adapters.h"
 #include "host/netlink/lease_root.h"
 
+#include "host/mac_address.h"
 #include "host/netlink/adapter_description.h"
 #include "host/netlink/dhcp_lease.h"
-#include "host/mac_address.h"
 #include "host/netlink/network_snapshot.h"
 #include "text/cp936.h"
 

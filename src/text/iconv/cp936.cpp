@@ -6,13 +6,16 @@
 namespace morvale {
 namespace {
 
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD"; // U+FFFD
 
 /// How many input bytes one unconvertible character at `in` occupies.
 using SkipRule = std::size_t (*)(const char* in, std::size_t left);
 
 /// Code page 936 input: the lead byte alone, so that a valid byte after it is kept.
-std::size_t skipOneByte(const char*, std::size_t) { return 1; }
+std::size_t skipOneByte(const char*, std::size_t)
+{
+    return 1;
+}
 
 /// UTF-8 input: the lead byte and the continuation bytes it announces, so that one
 /// character code page 936 lacks gives one replacement, not one per byte.

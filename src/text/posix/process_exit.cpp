@@ -4,6 +4,9 @@
 
 namespace morvale {
 
-void endProcessNow(int status) { _exit(status); }
+void endProcessNow(int status)
+{
+    _exit(status);
+}
 
 } // namespace morvale

@@ -3,12 +3,12 @@
 
 #include "app/composite_commands.h"
 #include "app/control_table.h"
+#include "app/described_window.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/wrapping_button.h"
-#include "app/described_window.h"
-#include "offscreen_app.h"
 #include "app/recording_commands.h"
+#include "offscreen_app.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
 

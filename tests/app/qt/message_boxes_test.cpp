@@ -1,7 +1,7 @@
 // The About box and the texts it shows.
 
-#include "app/qt/main_window.h"
 #include "app/message_boxes.h"
+#include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "offscreen_app.h"
 #include "support/test_text.h"
@@ -82,13 +82,15 @@ TEST(AboutBox, OneOkNoIconNoOwnerAndTheWindowBlockedMeanwhile)
         EXPECT_EQ(QApplication::activeModalWidget(), &box);
         // Through the window system, as a user's click comes, not straight to the widget.
         QWidget* button = window.control("按钮4");
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->mapTo(&window, button->rect().center()));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&window, button->rect().center()));
         EXPECT_EQ(clicks, 0) << "the main window took a click while About was shown";
     });
     commandAbout();
     EXPECT_TRUE(seen);
     QWidget* button = window.control("按钮4");
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->mapTo(&window, button->rect().center()));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&window, button->rect().center()));
     EXPECT_EQ(clicks, 1);
 }
 
