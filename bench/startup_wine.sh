@@ -48,9 +48,11 @@ unset http_proxy HTTP_PROXY https_proxy HTTPS_PROXY all_proxy ALL_PROXY no_proxy
 source "$top/scripts/virtual_display.sh"
 # shellcheck source=startup_kit.sh
 source "$top/bench/startup_kit.sh"
+# shellcheck source=../scripts/run_kit.sh
+source "$top/scripts/run_kit.sh"
 results=$(mktemp)
 cleanup() {
-    wineserver -k >/dev/null 2>&1 </dev/null || true
+    stop_wine "$prefix"
     vd_stop
     rm -f "$results" "$results.painted"
 }
@@ -61,7 +63,7 @@ trap cleanup EXIT
 vd_start --bare
 # A server started afresh on this display (its desktop process draws on it), made
 # with the prefix on the first run.
-wineserver -k >/dev/null 2>&1 </dev/null || true
+stop_wine "$prefix"
 "$top/scripts/wine-run.sh" "$prefix" cmd /c exit >/dev/null 2>&1 </dev/null
 
 # Two unmeasured runs of each warm the page cache, the font cache and Wine.
