@@ -18,7 +18,7 @@ threads=${THREADS:-2}
 database=$top/.cache/ip2region/ip2region.db
 
 for tool in wrk nginx; do
-  command -v "$tool" >/dev/null || { echo "lookupd_load: $tool is missing (apt-get install $tool)" >&2; exit 2; }
+    command -v "$tool" >/dev/null || { echo "lookupd_load: $tool is missing (apt-get install $tool)" >&2; exit 2; }
 done
 [ -x "$lookupd" ] || { echo "lookupd_load: no executable at $lookupd (build it first)" >&2; exit 2; }
 
@@ -26,9 +26,9 @@ work=$(mktemp -d)
 lookupd_pid=""
 nginx_pid=""
 cleanup() {
-  [ -n "$lookupd_pid" ] && kill "$lookupd_pid" 2>/dev/null && wait "$lookupd_pid" 2>/dev/null
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
-  rm -rf "$work"
+    [ -n "$lookupd_pid" ] && kill "$lookupd_pid" 2>/dev/null && wait "$lookupd_pid" 2>/dev/null
+    [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
+    rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -37,7 +37,7 @@ source "$top/scripts/lookupd-kit.sh"
 args=()
 [ -f "$database" ] && args+=(--ip2region "$database")
 lookupd_start "$work/lookupd.log" "$lookupd" "${args[@]}" ||
-  { echo "lookupd_load: lookupd did not start: $(cat "$work/lookupd.log")" >&2; exit 1; }
+    { echo "lookupd_load: lookupd did not start: $(cat "$work/lookupd.log")" >&2; exit 1; }
 
 # A static file exactly as long as lookupd's page.
 mkdir -p "$work/html" "$work/logs"
@@ -70,21 +70,21 @@ CONF
 nginx -p "$work" -c "$work/nginx.conf" 2>"$work/nginx.err" &
 nginx_pid=$!
 for _ in $(seq 50); do
-  (exec 4<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break
-  sleep 0.1
+    (exec 4<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break
+    sleep 0.1
 done
 
 # Prints "requests_per_second p99_ms" for one wrk run.
 measure() {
-  wrk -t"$threads" -c"$connections" -d"$duration" --latency "$1" >"$work/wrk.txt"
-  awk '
-    /Requests\/sec:/ { rps = $2 }
-    $1 == "99%" {
-      v = $2; unit = v; sub(/[0-9.]+/, "", unit); sub(/[a-z]+$/, "", v)
-      if (unit == "us") v = v / 1000; else if (unit == "s") v = v * 1000; else if (unit == "m") v = v * 60000
-      p99 = v
-    }
-    END { printf "%s %.3f\n", rps, p99 }' "$work/wrk.txt"
+    wrk -t"$threads" -c"$connections" -d"$duration" --latency "$1" >"$work/wrk.txt"
+    awk '
+        /Requests\/sec:/ { rps = $2 }
+        $1 == "99%" {
+            v = $2; unit = v; sub(/[0-9.]+/, "", unit); sub(/[a-z]+$/, "", v)
+            if (unit == "us") v = v / 1000; else if (unit == "s") v = v * 1000; else if (unit == "m") v = v * 60000
+            p99 = v
+        }
+        END { printf "%s %.3f\n", rps, p99 }' "$work/wrk.txt"
 }
 
 echo "lookupd_load: $page_bytes-byte page, wrk -t$threads -c$connections -d$duration, $(nproc) cores"
@@ -94,5 +94,5 @@ printf '%-8s %12s %10s\n' server "requests/s" "p99 ms"
 printf '%-8s %12.0f %10.3f\n' lookupd "$lookupd_rps" "$lookupd_p99"
 printf '%-8s %12.0f %10.3f\n' nginx "$nginx_rps" "$nginx_p99"
 awk -v a="$lookupd_rps" -v b="$nginx_rps" 'BEGIN {
-  r = a / b; verdict = (r >= 0.8) ? "met" : "not met"
-  printf "ratio lookupd/nginx requests/s: %.2f (goal 0.80: %s)\n", r, verdict }'
+    r = a / b; verdict = (r >= 0.8) ? "met" : "not met"
+    printf "ratio lookupd/nginx requests/s: %.2f (goal 0.80: %s)\n", r, verdict }'

@@ -87,7 +87,7 @@ startup_report() {
                  END { for (k in t) { split(k, p, SUBSEP); if (p[2] == "morvale") print t[k] / t[p[1], f] } }' \
         "$results" | sort -n | awk '{ v[NR] = $1 }
             END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-                  printf "%.2f (range %.2f-%.2f)", m, v[1], v[NR] }')
+                printf "%.2f (range %.2f-%.2f)", m, v[1], v[NR] }')
     echo "morvale / $1 window, round by round: time to map $paired"
 }
 

@@ -49,12 +49,14 @@ TEST(DualStackLookupHostTest, TheAddressBoxShowsTheIPv4Address)
 
         const std::string hostPort = "lookup.dual:" + std::to_string(v4.port());
         RecordingBoxes boxes;
-        showPageResult(boxes, page, [&] { return lookupExternalAddressPrimary(testing::allHosts(Text(hostPort))); });
+        showPageResult(boxes, page,
+                       [&] { return lookupExternalAddressPrimary(testing::allHosts(Text(hostPort))); });
 
         const std::vector<std::string> heads = v4.requests();
         const bool namedAsWritten =
             heads.size() == 1 && heads[0].find("\r\nHost: " + hostPort + "\r\n") != std::string::npos;
-        return cp936ToUtf8(boxes.shownIn(page.box)) + " | asked over IPv6: " + std::to_string(v6.requestCount()) +
+        return cp936ToUtf8(boxes.shownIn(page.box)) +
+               " | asked over IPv6: " + std::to_string(v6.requestCount()) +
                " | host named as written: " + (namedAsWritten ? "yes" : "no");
     });
     const Text address("127.0.0.1");

@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BodyLengthTest, ::testing::ValuesIn(kLengthCases)
 
 TEST(BodyLengthTest, ALengthBeyondTheCapIsAboveItWhateverItsDigits)
 {
-    for (const std::string& header : {std::to_string(kCapBytes + 1), kCap + "0",
-                                      std::string("99999999999999999999999999999999999999")}) {
+    for (const std::string& header :
+         {std::to_string(kCapBytes + 1), kCap + "0", std::string("99999999999999999999999999999999999999")}) {
         const std::optional<std::size_t> announced = announcedBodyLength(header);
         ASSERT_TRUE(announced.has_value()) << header;
         EXPECT_GT(*announced, kCapBytes) << header;

@@ -82,23 +82,27 @@ const std::string kEndlessDrip = pattern(120);
 const TimedHost kTimedHosts[] = {
     {"HeadAtFiveAndAHalfSeconds", ScriptedResponse::ok(kPage).after(5500ms), kPage.size(), kPage.size(), 5.5s,
      8.5s},
-    {"EightPiecesOverSevenSeconds", ScriptedResponse::ok(kEightPieces).drippedBy(150, 900ms), kEightPieces.size(),
-     kEightPieces.size(), 7.2s, 9.0s},
+    {"EightPiecesOverSevenSeconds", ScriptedResponse::ok(kEightPieces).drippedBy(150, 900ms),
+     kEightPieces.size(), kEightPieces.size(), 7.2s, 9.0s},
     // A byte at 1 s, 2 s, ...: nine or ten of them are in by the limit.
     {"DripsAByteASecondForEver", ScriptedResponse::ok(kEndlessDrip).drippedBy(1, 1000ms), 9, 10, kAtTheLimit,
      kLimit + kSlack},
-    {"StallsAfterTheHeadAndSomeBody", ScriptedResponse::ok(kPage).endingAs(ResponseEnding::Stall, 100), 100, 100,
-     kAtTheLimit, kLimit + kSlack},
+    {"StallsAfterTheHeadAndSomeBody", ScriptedResponse::ok(kPage).endingAs(ResponseEnding::Stall, 100), 100,
+     100, kAtTheLimit, kLimit + kSlack},
     {"NeverAnswers", ScriptedResponse::ok(kPage).endingAs(ResponseEnding::Silent), 0, 0, kAtTheLimit,
      kLimit + kSlack},
     // A body that has all it announced is whole at once, though the host keeps the
     // connection open behind it.
     {"AnnouncedBodyThenKeptOpen", ScriptedResponse::ok(kPage).endingAs(ResponseEnding::Stall, kPage.size()),
      kPage.size(), kPage.size(), 0s, 2s},
-    {"AnnouncedEmptyBodyThenKeptOpen", ScriptedResponse::ok("").endingAs(ResponseEnding::Stall), 0, 0, 0s, 2s},
+    {"AnnouncedEmptyBodyThenKeptOpen", ScriptedResponse::ok("").endingAs(ResponseEnding::Stall), 0, 0, 0s,
+     2s},
     // A Location beside a status that is no redirect sends the fetch nowhere.
     {"AnnouncedEmptyBodyWithALocationThenKeptOpen",
-     ScriptedResponse::ok("").withStatus(201, "Created").withHeader("Location", "/made").endingAs(ResponseEnding::Stall),
+     ScriptedResponse::ok("")
+         .withStatus(201, "Created")
+         .withHeader("Location", "/made")
+         .endingAs(ResponseEnding::Stall),
      0, 0, 0s, 2s},
 };
 
@@ -110,7 +114,8 @@ protected:
     void chainOf(int hops)
     {
         for (int hop = 0; hop < hops; ++hop)
-            m_server.setResponse("/hop" + std::to_string(hop), ScriptedResponse::redirect("/hop" + std::to_string(hop + 1)));
+            m_server.setResponse("/hop" + std::to_string(hop),
+                                 ScriptedResponse::redirect("/hop" + std::to_string(hop + 1)));
         m_server.setResponse("/hop" + std::to_string(hops), ScriptedResponse::redirect("/final"));
         m_server.setResponse("/final", ScriptedResponse::ok("arrived"));
     }

@@ -133,7 +133,8 @@ Bytes httpReadFile(const Text& url)
     if (client == nullptr)
         return Bytes();
     const std::unique_ptr<CURL, EasyDeleter> request(library.easyDuphandle(client));
-    const std::unique_ptr<curl_slist, SlistDeleter> headers(library.slistAppend(nullptr, fetch::kAcceptHeader));
+    const std::unique_ptr<curl_slist, SlistDeleter> headers(
+        library.slistAppend(nullptr, fetch::kAcceptHeader));
     if (!request || !headers)
         return Bytes();
 

@@ -27,9 +27,11 @@ InternetClient::Handle createClientHandle()
         setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK &&
         setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
         setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(fetch::kMaxRedirects)) == CURLE_OK &&
-        setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(fetch::kConnectTimeout.count())) == CURLE_OK &&
+        setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(fetch::kConnectTimeout.count())) ==
+            CURLE_OK &&
         setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(fetch::kTotalTimeout.count())) == CURLE_OK &&
-        setopt(curl, CURLOPT_IPRESOLVE, fetch::kIPv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER) == CURLE_OK &&
+        setopt(curl, CURLOPT_IPRESOLVE, fetch::kIPv4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_WHATEVER) ==
+            CURLE_OK &&
         // One connection per fetch, closed when the fetch ends.
         setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
         // libcurl refuses a response whose Content-Length is not a number, losing a

@@ -50,7 +50,9 @@ std::string systemIconName(HICON icon)
     const struct {
         LPCWSTR id;
         const char* name;
-    } kIcons[] = {{IDI_ERROR, "error"}, {IDI_WARNING, "warning"}, {IDI_INFORMATION, "information"},
+    } kIcons[] = {{IDI_ERROR, "error"},
+                  {IDI_WARNING, "warning"},
+                  {IDI_INFORMATION, "information"},
                   {IDI_QUESTION, "question"}};
     // The system's icons are shared: a box shows the very handle LoadIcon gives.
     for (const auto& known : kIcons) {
@@ -82,8 +84,7 @@ SeenBox readBox(HWND box, HWND mainWindow)
                     seen.hasIcon = true;
                     seen.icon = systemIconName(icon);
                 }
-            }
-            else if (windowText(child).size() > seen.text.size())
+            } else if (windowText(child).size() > seen.text.size())
                 seen.text = windowText(child);
         }
     }

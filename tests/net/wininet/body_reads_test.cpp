@@ -49,11 +49,11 @@ BOOL WINAPI countedRead(HINTERNET request, LPVOID buffer, DWORD wanted, LPDWORD 
 
 struct ReadsCase {
     const char* name;
-    std::size_t bodyBytes;                     ///< what the server sends
-    std::optional<std::string> contentLength;  ///< the length it announces, if any
-    std::size_t chunk;                         ///< the most any read asks for
-    std::size_t kept;                          ///< what the fetch gives back
-    bool chunkShows = false;                   ///< the first read finds more than a chunk at hand
+    std::size_t bodyBytes;                    ///< what the server sends
+    std::optional<std::string> contentLength; ///< the length it announces, if any
+    std::size_t chunk;                        ///< the most any read asks for
+    std::size_t kept;                         ///< what the fetch gives back
+    bool chunkShows = false;                  ///< the first read finds more than a chunk at hand
 };
 
 void PrintTo(const ReadsCase& row, std::ostream* out)
@@ -89,7 +89,8 @@ TEST_P(BodyReadsTest, EachReadAsksForWhatIsAtHandUpToAChunk)
 {
     const ReadsCase& row = GetParam();
     ScriptedResponse response = ScriptedResponse::ok(pattern(row.bodyBytes));
-    response = row.contentLength ? response.withContentLength(*row.contentLength) : response.withoutContentLength();
+    response =
+        row.contentLength ? response.withContentLength(*row.contentLength) : response.withoutContentLength();
     m_server.setResponse("/page", response);
 
     const Bytes body = httpReadFile(Text(m_server.url("/page")));

@@ -70,7 +70,8 @@ TEST_F(DualStackHostTest, ConnectsToTheIPv4AddressAndNamesTheHost)
 TEST_F(DualStackHostTest, EachRedirectHopIsAskedOverIPv4)
 {
     HttpTestServer server;
-    server.setResponse("/start", ScriptedResponse::redirect("http://localhost:" + std::to_string(server.port()) + "/final"));
+    server.setResponse(
+        "/start", ScriptedResponse::redirect("http://localhost:" + std::to_string(server.port()) + "/final"));
     server.setResponse("/final", ScriptedResponse::ok("arrived"));
 
     EXPECT_EQ(httpReadFile(Text(server.url("/start"))).view(), "arrived");
@@ -128,10 +129,8 @@ TEST_P(Ipv4AddressTest, GivesTheFirstIPv4Address)
 }
 
 const AddressCase kAddressCases[] = {
-    {"Name", "localhost", "127.0.0.1"},
-    {"IPv4Literal", "127.0.0.2", "127.0.0.2"},
-    {"IPv6Literal", "::1", std::nullopt},
-    {"UnknownName", "no-such-host.invalid", std::nullopt},
+    {"Name", "localhost", "127.0.0.1"},   {"IPv4Literal", "127.0.0.2", "127.0.0.2"},
+    {"IPv6Literal", "::1", std::nullopt}, {"UnknownName", "no-such-host.invalid", std::nullopt},
     {"Empty", "", std::nullopt},
 };
 
