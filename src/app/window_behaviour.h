@@ -6,6 +6,7 @@
 
 #include "app/control_table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -42,6 +43,41 @@ KeyAction keyAction(const KeyPress& press, std::optional<ControlKind> kind);
 /// to from place `from`, forward or backward, wrapping at both ends. From outside
 /// the order (`from` empty) forward reaches the first control and backward the last.
 std::size_t focusTarget(std::size_t count, std::optional<std::size_t> from, bool forward);
+
+/// The control of `order` that the focus moves to from `from` (which may be
+/// outside the order), forward or backward; nullopt when the order is empty.
+template <typename Control>
+std::optional<Control> nextInFocusOrder(const std::vector<Control>& order, const Control& from, bool forward)
+{
+    if (order.empty())
+        return std::nullopt;
+    const auto found = std::find(order.begin(), order.end(), from);
+    std::optional<std::size_t> place;
+    if (found != order.end())
+        place = static_cast<std::size_t>(found - order.begin());
+    return order[focusTarget(order.size(), place, forward)];
+}
+
+/// Carries out `action` with the window's own two acts, `close()` and
+/// `moveFocus(forward)`: true when the key is used up, false when it passes on.
+template <typename Close, typename MoveFocus>
+bool carryOut(KeyAction action, Close&& close, MoveFocus&& moveFocus)
+{
+    switch (action) {
+    case KeyAction::CloseWindow:
+        close();
+        return true;
+    case KeyAction::FocusForward:
+    case KeyAction::FocusBackward:
+        moveFocus(action == KeyAction::FocusForward);
+        return true;
+    case KeyAction::Drop:
+        return true;
+    case KeyAction::PassOn:
+        break;
+    }
+    return false;
+}
 
 /// One menu of the menu bar with its items in order.
 struct Menu {

@@ -95,6 +95,44 @@ TEST(WindowBehaviour, ASingleControlKeepsTheFocus)
     EXPECT_EQ(focusTarget(1, 0, false), 0u);
 }
 
+// What a window does with each action: its own two acts, and whether the key is
+// used up or goes on to the control.
+TEST(WindowBehaviour, EachActionIsCarriedOutByTheWindowsOwnActs)
+{
+    struct ActCase {
+        KeyAction action;
+        const char* acts; // what the window was asked to do
+        bool usedUp;
+    };
+    const ActCase cases[] = {
+        {A::CloseWindow, "close", true},
+        {A::FocusForward, "forward", true},
+        {A::FocusBackward, "backward", true},
+        {A::Drop, "", true},
+        {A::PassOn, "", false},
+    };
+    for (const ActCase& row : cases) {
+        std::string acts;
+        const bool usedUp = carryOut(
+            row.action, [&acts] { acts += "close"; },
+            [&acts](bool forward) { acts += forward ? "forward" : "backward"; });
+        EXPECT_EQ(acts, row.acts) << static_cast<int>(row.action);
+        EXPECT_EQ(usedUp, row.usedUp) << static_cast<int>(row.action);
+    }
+}
+
+TEST(WindowBehaviour, TheNextControlOfAnOrderWrapsAndStartsFromOutside)
+{
+    const std::vector<int> order = {7, 3, 9};
+    EXPECT_EQ(nextInFocusOrder(order, 7, true), 3);
+    EXPECT_EQ(nextInFocusOrder(order, 9, true), 7);
+    EXPECT_EQ(nextInFocusOrder(order, 7, false), 9);
+    // A control outside the order: forward reaches the first, backward the last.
+    EXPECT_EQ(nextInFocusOrder(order, 42, true), 7);
+    EXPECT_EQ(nextInFocusOrder(order, 42, false), 9);
+    EXPECT_EQ(nextInFocusOrder(std::vector<int>{}, 7, true), std::nullopt);
+}
+
 TEST(WindowBehaviour, MenuRowsGroupIntoTheDescribedMenus)
 {
     const auto menus = menuBar(menuTable());

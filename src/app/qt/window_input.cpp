@@ -49,14 +49,8 @@ void WindowInput::watch(QWidget& control, ControlKind kind)
 
 void WindowInput::moveFocus(QWidget* from, bool forward)
 {
-    if (m_focusOrder.empty())
-        return;
-    const auto found = std::find(m_focusOrder.begin(), m_focusOrder.end(), from);
-    std::optional<std::size_t> place;
-    if (found != m_focusOrder.end())
-        place = static_cast<std::size_t>(found - m_focusOrder.begin());
-    m_focusOrder[focusTarget(m_focusOrder.size(), place, forward)]->setFocus(
-        forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (const std::optional<QWidget*> target = nextInFocusOrder(m_focusOrder, from, forward))
+        (*target)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 bool WindowInput::handleKey(QObject* watched, const QKeyEvent& key)
@@ -64,20 +58,9 @@ bool WindowInput::handleKey(QObject* watched, const QKeyEvent& key)
     const auto kind = m_kinds.find(watched);
     const KeyAction action =
         keyAction(translate(key), kind != m_kinds.end() ? std::optional(kind->second) : std::nullopt);
-    switch (action) {
-    case KeyAction::CloseWindow:
-        m_window.close();
-        return true;
-    case KeyAction::FocusForward:
-    case KeyAction::FocusBackward:
-        moveFocus(qobject_cast<QWidget*>(watched), action == KeyAction::FocusForward);
-        return true;
-    case KeyAction::Drop:
-        return true;
-    case KeyAction::PassOn:
-        break;
-    }
-    return false;
+    return carryOut(
+        action, [this] { m_window.close(); },
+        [this, watched](bool forward) { moveFocus(qobject_cast<QWidget*>(watched), forward); });
 }
 
 bool WindowInput::eventFilter(QObject* watched, QEvent* event)

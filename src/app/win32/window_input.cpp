@@ -47,33 +47,19 @@ bool WindowInput::filterMessage(const MSG& message)
     const auto kind = m_kinds.find(message.hwnd);
     const KeyAction action = keyAction(translate(message.wParam),
                                        kind != m_kinds.end() ? std::optional(kind->second) : std::nullopt);
-    switch (action) {
-    case KeyAction::CloseWindow:
-        // As the close box: the window closes and the orderly shutdown follows.
-        SendMessageW(m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return true;
-    case KeyAction::FocusForward:
-    case KeyAction::FocusBackward:
-        moveFocus(GetFocus(), action == KeyAction::FocusForward);
-        return true;
-    case KeyAction::Drop:
-        // The key is dropped before it becomes a character, so nothing beeps either.
-        return true;
-    case KeyAction::PassOn:
-        break;
-    }
-    return false;
+    // Esc closes as the close box does, and the orderly shutdown follows. A
+    // dropped key goes before it becomes a character, so nothing beeps either.
+    return carryOut(
+        action, [this] { SendMessageW(m_window, WM_SYSCOMMAND, SC_CLOSE, 0); },
+        [this](bool forward) { moveFocus(GetFocus(), forward); });
 }
 
 void WindowInput::moveFocus(HWND from, bool forward)
 {
-    if (m_focusOrder.empty())
+    const std::optional<HWND> next = nextInFocusOrder(m_focusOrder, from, forward);
+    if (!next)
         return;
-    const auto found = std::find(m_focusOrder.begin(), m_focusOrder.end(), from);
-    std::optional<std::size_t> place;
-    if (found != m_focusOrder.end())
-        place = static_cast<std::size_t>(found - m_focusOrder.begin());
-    HWND target = m_focusOrder[focusTarget(m_focusOrder.size(), place, forward)];
+    HWND target = *next;
     SetFocus(target);
     // A control reached by Tab that asks for it (the edit boxes) gets its whole
     // text selected, as the dialog manager does on Windows.
