@@ -234,8 +234,7 @@ void readBody(SharedFetch& shared, HINTERNET request)
 // One request of the fetch: connects, sends and either reads the page into
 // `shared` or gives the URL a redirect names. nullopt when the fetch ends here.
 // Its handles are closed when it returns, the request first.
-std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, const ParsedUrl& url,
-                                        const std::string& canonical)
+std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, const ParsedUrl& url)
 {
     if (!shared.live())
         return std::nullopt;
@@ -287,28 +286,25 @@ std::optional<std::string> exchangeOnce(SharedFetch& shared, HINTERNET client, c
                                0) ||
         !shared.live())
         return std::nullopt;
-    if (std::optional<std::string> next = redirectTarget(request.get(), canonical))
+    if (std::optional<std::string> next = redirectTarget(request.get(), url.canonical))
         return next;
     readBody(shared, request.get());
     return std::nullopt;
 }
 
 // The whole exchange: the first request and the redirects it leads to.
-void exchange(const std::shared_ptr<SharedFetch>& shared, HINTERNET client, ParsedUrl url,
-              std::string canonical)
+void exchange(const std::shared_ptr<SharedFetch>& shared, HINTERNET client, ParsedUrl url)
 {
     try {
         for (int redirects = 0;; ++redirects) {
-            const std::optional<std::string> next = exchangeOnce(*shared, client, url, canonical);
+            const std::optional<std::string> next = exchangeOnce(*shared, client, url);
             // Like a loop, a chain longer than the limit gives no page at all.
             if (!next || redirects == fetch::kMaxRedirects)
                 break;
             std::optional<ParsedUrl> nextUrl = crackUrl(*next);
-            if (!nextUrl ||
-                (nextUrl->scheme != INTERNET_SCHEME_HTTP && nextUrl->scheme != INTERNET_SCHEME_HTTPS))
+            if (!nextUrl || !nextUrl->isWeb())
                 break;
             url = std::move(*nextUrl);
-            canonical = *next;
         }
     } catch (const std::exception&) {
         // Out of memory while the body grew: the bytes kept so far are the answer.
@@ -327,18 +323,14 @@ Bytes httpReadFile(const Text& url)
     try {
         const Clock::time_point deadline = Clock::now() + fetch::kTotalTimeout;
         std::optional<ParsedUrl> parsed = parseUrl(url);
-        if (!parsed || (parsed->scheme != INTERNET_SCHEME_HTTP && parsed->scheme != INTERNET_SCHEME_HTTPS))
-            return Bytes();
-        // Redirects are made absolute against the URL as WinINet reads it.
-        const std::optional<std::string> canonical = canonicalizeUrl(url);
-        if (!canonical)
+        if (!parsed || !parsed->isWeb())
             return Bytes();
         HINTERNET client = InternetClient::process().handle();
         if (client == nullptr)
             return Bytes();
 
         const auto shared = std::make_shared<SharedFetch>();
-        std::thread worker(&exchange, shared, client, std::move(*parsed), *canonical);
+        std::thread worker(&exchange, shared, client, std::move(*parsed));
         std::unique_lock lock(shared->mutex);
         if (shared->finished.wait_until(lock, deadline, [&] { return shared->done; })) {
             lock.unlock();

@@ -79,6 +79,7 @@ std::optional<ParsedUrl> crackUrl(const std::string& canonical)
     parsed.path.assign(path, parts.dwUrlPathLength);
     // The fragment belongs to the reader of the page; it never goes on the wire.
     parsed.target = parsed.path.substr(0, parsed.path.find('#'));
+    parsed.canonical = canonical;
     return parsed;
 }
 

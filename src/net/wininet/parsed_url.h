@@ -26,8 +26,12 @@ struct ParsedUrl {
     INTERNET_PORT port = 0; ///< The explicit port, else the scheme's default.
     std::string userName;
     std::string password;
-    std::string path;   ///< Path with its query and fragment.
-    std::string target; ///< What goes into the request line: `path` before its first "#".
+    std::string path;      ///< Path with its query and fragment.
+    std::string target;    ///< What goes into the request line: `path` before its first "#".
+    std::string canonical; ///< The whole canonical URL, against which redirects are resolved.
+
+    /// True for the schemes a fetch serves, plain and secure HTTP.
+    bool isWeb() const { return scheme == INTERNET_SCHEME_HTTP || scheme == INTERNET_SCHEME_HTTPS; }
 };
 
 /// The canonical form of `url` (InternetCanonicalizeUrlA with ICU_NO_ENCODE), or

@@ -42,6 +42,16 @@ TEST_P(ParseUrlSplitTest, SplitsIntoParts)
     EXPECT_EQ(parsed->password, row.password);
     EXPECT_EQ(parsed->path, row.path);
     EXPECT_EQ(parsed->target, row.target);
+    // Redirects are resolved against the canonical URL, which ends in the path.
+    const std::string canonical = parsed->canonical;
+    EXPECT_EQ(canonical.substr(canonical.size() - row.path.size()), row.path) << canonical;
+}
+
+TEST(ParseUrlCanonicalTest, KeepsTheWholeCanonicalUrl)
+{
+    const auto parsed = parseUrl(Text("http://h:8600/a/b/../c?q=1#f"));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->canonical, "http://h:8600/a/c?q=1#f");
 }
 
 // WinINet resolves dot segments inside the query as well (and HttpOpenRequestA
