@@ -8,23 +8,12 @@
 namespace morvale {
 namespace {
 
-/// Version 1.1 has gethostname and gethostbyname, all that the queries use.
-constexpr WORD kSocketLayerVersion = MAKEWORD(1, 1);
-/// The process's own start asks for the first version; every Winsock has it.
-constexpr WORD kProcessSocketLayerVersion = MAKEWORD(1, 0);
+/// The first version: every Winsock has it, and it has gethostname and
+/// gethostbyname, all that the queries use.
+constexpr WORD kSocketLayerVersion = MAKEWORD(1, 0);
 
-// The queries run on the window's thread only.
+// The start and the queries run on the window's thread only.
 bool g_started = false;
-// Whether the process's own start succeeded, so that only a start is ever ended.
-bool g_processStarted = false;
-
-void releaseProcessSocketLayer()
-{
-    if (g_processStarted) {
-        WSACleanup();
-        g_processStarted = false;
-    }
-}
 
 void releaseSocketLayer()
 {
@@ -38,11 +27,9 @@ void releaseSocketLayer()
 
 void initHostServices()
 {
-    // Winsock counts its starts; this one lasts until the process services are
-    // released, whatever the queries start and end meanwhile.
-    WSADATA data{};
-    g_processStarted = WSAStartup(kProcessSocketLayerVersion, &data) == 0;
-    registerServiceRelease(releaseProcessSocketLayer);
+    // Started with the process, before the window, and ended when the process
+    // services are released; a query after that release starts it again.
+    ensureSocketLayer();
 }
 
 bool ensureSocketLayer()
