@@ -63,21 +63,28 @@ std::string_view tabFrom(std::size_t from, bool forward)
     return order[focusTarget(order.size(), from, forward)];
 }
 
-TEST(WindowBehaviour, TabFollowsTheDescribedOrderAndWrapsAtTheEnd)
+TEST(WindowBehaviour, TabAndShiftTabStepThroughAnOrderAndWrap)
+{
+    struct StepCase {
+        std::size_t from;
+        bool forward;
+        std::size_t to;
+    };
+    // Three controls, every step written out.
+    const StepCase steps[] = {{0, true, 1},  {1, true, 2},  {2, true, 0},
+                              {2, false, 1}, {1, false, 0}, {0, false, 2}};
+    for (const StepCase& step : steps)
+        EXPECT_EQ(focusTarget(3, step.from, step.forward), step.to)
+            << step.from << (step.forward ? "+" : "-");
+}
+
+TEST(WindowBehaviour, TabWrapsFromTheLastDescribedControlToTheFirstAndBack)
 {
     const auto& order = testing::describedFocusOrder();
     ASSERT_EQ(order.size(), focusOrder().size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(tabFrom(i, true), std::string_view(order[(i + 1) % order.size()])) << order[i];
     EXPECT_EQ(tabFrom(order.size() - 1, true), "按钮1");
-}
-
-TEST(WindowBehaviour, ShiftTabGoesBackAndWrapsAtTheStart)
-{
-    const auto& order = testing::describedFocusOrder();
-    for (std::size_t i = 1; i < order.size(); ++i)
-        EXPECT_EQ(tabFrom(i, false), std::string_view(order[i - 1])) << order[i];
     EXPECT_EQ(tabFrom(0, false), "按钮3");
+    EXPECT_EQ(tabFrom(0, true), std::string_view(order[1]));
 }
 
 TEST(WindowBehaviour, FromOutsideTheOrderTabReachesTheFirstAndShiftTabTheLast)
