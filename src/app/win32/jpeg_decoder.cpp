@@ -54,7 +54,8 @@ std::optional<PictureSize> jpegSize(std::span<const std::uint8_t> jpeg)
 RgbRows decodeJpeg(std::span<const std::uint8_t> jpeg)
 {
     RgbRows rows;
-    if (!jpegSize(jpeg))
+    // The decoder reads the header once and refuses a side over the limit itself.
+    if (!fitsTheDecoder(jpeg))
         return rows;
     int width = 0;
     int height = 0;
