@@ -45,7 +45,7 @@ set(e2e_page_server_sources
   ${text_sources})
 add_custom_command(OUTPUT ${e2e_page_server}
   COMMAND ${MORVALE_BUILD_MACHINE_CXX} -std=c++20 -O2 -Wall -Wextra -pthread -I${PROJECT_SOURCE_DIR}/src
-          -I${PROJECT_SOURCE_DIR}/tests ${e2e_page_server_sources} -ldl -o ${e2e_page_server}
+          -I${PROJECT_SOURCE_DIR}/tests ${e2e_page_server_sources} -o ${e2e_page_server}
   DEPENDS ${e2e_page_server_sources} ${PROJECT_SOURCE_DIR}/src/lookup/lookup_page.h
           ${PROJECT_SOURCE_DIR}/tests/support/http_test_server.h ${PROJECT_SOURCE_DIR}/tests/support/socket_calls.h
           ${PROJECT_SOURCE_DIR}/tests/support/page_files.h
