@@ -35,14 +35,13 @@ done
 source "$top/scripts/virtual_display.sh"
 # shellcheck source=startup_kit.sh
 source "$top/bench/startup_kit.sh"
-results=$(mktemp)
-runtime=$(mktemp -d)
-cleanup() {
-    vd_stop
-    rm -f "$results" "$results.painted"
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
+# shellcheck source=../scripts/run_kit.sh
+source "$top/scripts/run_kit.sh"
+# The display and the scratch folder end with the script.
+run_kit_begin startup
+results=$work/results
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
 
 # A display of our own without a window manager: the time to map is the program's
 # and the X server's alone.

@@ -50,13 +50,9 @@ source "$top/scripts/virtual_display.sh"
 source "$top/bench/startup_kit.sh"
 # shellcheck source=../scripts/run_kit.sh
 source "$top/scripts/run_kit.sh"
-results=$(mktemp)
-cleanup() {
-    stop_wine "$prefix"
-    vd_stop
-    rm -f "$results" "$results.painted"
-}
-trap cleanup EXIT
+# The wine server, the display and the scratch folder end with the script.
+run_kit_begin startup-wine "$prefix"
+results=$work/results
 
 # A display of our own without a window manager: the time to map is the program's,
 # Wine's and the X server's alone.
