@@ -1,7 +1,7 @@
 // The morvale-lookupd program: its options, exit statuses, start and orderly stop.
 
-#include "raw_http.h"
 #include "region_database_image.h"
+#include "support/raw_http.h"
 
 #include "support/child_process.h"
 #include "support/table_rows.h"

@@ -3,8 +3,8 @@
 // talk to it over raw sockets.
 
 #include "lookup_server.h"
-#include "raw_http.h"
 #include "region_database_image.h"
+#include "support/raw_http.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "nginx_runner.h"
 
-#include "raw_http.h"
+#include "support/raw_http.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -2,6 +2,7 @@
 // format and its recording with a plain socket client, without the HTTP library.
 
 #include "support/http_test_server.h"
+#include "support/raw_http.h"
 #include "support/socket_calls.h"
 
 #include <gtest/gtest.h>
@@ -16,63 +17,10 @@
 namespace morvale::testing {
 namespace {
 
-// A plain client on the test kit's socket calls; its waits have no time limit.
-class RawClient {
-public:
-    explicit RawClient(std::uint16_t port) : m_socket(connectLoopback(port)), m_wake(makeWakePair()) {}
-    ~RawClient()
-    {
-        closeSocket(m_socket);
-        closeSocket(m_wake.first);
-        closeSocket(m_wake.second);
-    }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    /// Sends all of `data`; false when the connection was not made or broke.
-    bool send(std::string_view data)
-    {
-        while (m_socket != kNoSocket && !data.empty()) {
-            const long sent = waitFor(m_socket, true, m_wake.first) == WaitResult::Ready
-                                  ? sendSome(m_socket, data.data(), data.size())
-                                  : -1;
-            if (sent < 0)
-                return false;
-            data.remove_prefix(static_cast<std::size_t>(sent));
-        }
-        return m_socket != kNoSocket;
-    }
-
-    /// Reads until the server ends the connection; `closed` tells whether it
-    /// ended it by closing (rather than by a failure).
-    std::string readToEnd(bool* closed = nullptr)
-    {
-        std::string answer;
-        char buffer[4096];
-        long got = -1;
-        while (m_socket != kNoSocket && waitFor(m_socket, false, m_wake.first) == WaitResult::Ready) {
-            got = receiveSome(m_socket, buffer, sizeof buffer);
-            if (got == -2)
-                continue;
-            if (got <= 0)
-                break;
-            answer.append(buffer, static_cast<std::size_t>(got));
-        }
-        if (closed != nullptr)
-            *closed = got == 0;
-        return answer;
-    }
-
-private:
-    Socket m_socket;
-    std::pair<Socket, Socket> m_wake; // never woken: the waits end with the connection
-};
-
 // Sends `request` raw and reads until the server closes the connection.
 std::string rawExchange(const HttpTestServer& server, const std::string& request)
 {
-    RawClient client(server.port());
-    return client.send(request) ? client.readToEnd() : std::string();
+    return sendAndRead(server.port(), request);
 }
 
 TEST(HttpTestServerTest, RecordsTheRawHeadAndAnswersWithContentLength)
@@ -191,18 +139,17 @@ TEST(HttpTestServerTest, StopEndsConnectionsThatWouldWaitForever)
     server.setResponse("/stall", stall);
 
     // Clients that connect and never read on: only stop() can end their threads.
-    RawClient silentClient(server.port());
-    RawClient stallClient(server.port());
+    RawConnection silentClient(server.port());
+    RawConnection stallClient(server.port());
     ASSERT_TRUE(silentClient.send("GET /silent HTTP/1.0\r\n\r\n"));
     ASSERT_TRUE(stallClient.send("GET /stall HTTP/1.0\r\n\r\n"));
     while (server.requestCount() < 2)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     server.stop(); // returns only when every connection thread has been joined
-    bool closed[2] = {false, false};
-    const std::string answers[2] = {silentClient.readToEnd(&closed[0]), stallClient.readToEnd(&closed[1])};
-    EXPECT_TRUE(closed[0]) << "the server closed the connection";
-    EXPECT_TRUE(closed[1]) << "the server closed the connection";
+    const std::string answers[2] = {silentClient.readAll(), stallClient.readAll()};
+    EXPECT_TRUE(silentClient.closedWithin(0)) << "the server closed the connection";
+    EXPECT_TRUE(stallClient.closedWithin(0)) << "the server closed the connection";
     EXPECT_EQ(answers[0], "");
     EXPECT_EQ(answers[1], "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n0123");
     server.stop();

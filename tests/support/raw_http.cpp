@@ -1,4 +1,4 @@
-#include "raw_http.h"
+#include "support/raw_http.h"
 
 #include "support/socket_calls.h"
 #include "text/ascii.h"
