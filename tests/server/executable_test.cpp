@@ -90,6 +90,9 @@ public:
     /// Asks the program to stop, as systemd does.
     void terminate() { m_child.terminate(); }
 
+    /// Whether the program is still running, without waiting for it.
+    bool running() { return !m_child.ended(); }
+
     /// Sends `signal` to the program.
     void signal(int signal)
     {
@@ -231,7 +234,11 @@ TEST(Program, KeepsServingThroughSighup)
     ASSERT_NE(port, 0);
     program.signal(SIGHUP);
     program.signal(SIGHUP);
+    // Long enough for a program that took the hang-up for a stop to be gone.
+    ::usleep(300 * 1000);
+    ASSERT_TRUE(program.running()) << program.drain(true);
     EXPECT_EQ(statusOf(sendAndRead(port, "GET / HTTP/1.0\r\n\r\n")), 200);
+    EXPECT_TRUE(program.running());
     program.terminate();
     EXPECT_EQ(program.wait(), 0);
 }
