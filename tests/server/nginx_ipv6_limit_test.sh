@@ -59,7 +59,25 @@ for _ in $(seq 100); do
     [ "$(held)" -ge 64 ] && break
     sleep 0.1
 done
+# Exactly the /64's 64 reach the upstream: a smaller limit refuses some of them.
+filled=$(held)
+if [ "$filled" -ne 64 ]; then
+    echo "held upstream: $filled, not 64" >&2
+    exit 1
+fi
 full=$(get 2001:db8:0:7::3 2)
-other=$(get 2001:db8:0:8::1 2)
-echo "held upstream: $(held); another address of the full /64: $full; an address of the next /64: $other"
-[ "$full" = 503 ] && [ "$other" = 000 ]
+after_full=$(held)
+# The next /64's request is passed on: the upstream holds it while curl waits.
+get 2001:db8:0:8::1 3 >"$work/other" &
+pids+=($!)
+other_held=0
+for _ in $(seq 25); do
+    other_held=$(held)
+    [ "$other_held" -gt 64 ] && break
+    sleep 0.1
+done
+wait "${pids[-1]}" || true
+other=$(cat "$work/other")
+echo "held upstream: $filled, after the refusal $after_full, with the next /64's request $other_held;" \
+    "another address of the full /64: $full; an address of the next /64: $other"
+[ "$full" = 503 ] && [ "$after_full" -eq 64 ] && [ "$other_held" -eq 65 ] && [ "$other" = 000 ]
