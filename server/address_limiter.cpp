@@ -1,15 +1,12 @@
 #include "address_limiter.h"
 
+#include <algorithm>
+
 namespace morvale::lookupd {
 
 IpAddress AddressLimiter::keyOf(const IpAddress& address) const
 {
-    if (!address.isV6 || m_ipv6Prefix >= 128)
-        return address;
-    IpAddress network = address;
-    for (unsigned bit = m_ipv6Prefix; bit < 128; ++bit)
-        network.bytes[bit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (bit % 8)));
-    return network;
+    return address.isV6 ? networkOf(address, static_cast<int>(std::min(m_ipv6Prefix, 128u))) : address;
 }
 
 bool AddressLimiter::admits(const IpAddress& address) const

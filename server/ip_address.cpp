@@ -103,6 +103,15 @@ std::string formatHostPort(std::string_view host, std::uint16_t port)
     return (v6 ? "[" + std::string(host) + "]" : std::string(host)) + ":" + std::to_string(port);
 }
 
+IpAddress networkOf(const IpAddress& address, int prefixLength)
+{
+    const int length = address.isV6 ? 128 : 32;
+    IpAddress network = address;
+    for (int bit = std::max(prefixLength, 0); bit < length; ++bit)
+        network.bytes[bit / 8] &= static_cast<std::uint8_t>(~(0x80u >> (bit % 8)));
+    return network;
+}
+
 bool AddressRange::contains(const IpAddress& address) const
 {
     if (address.isV6 != network.isV6)
@@ -136,8 +145,7 @@ std::optional<AddressRange> parseAddressRange(std::string_view text)
         range.prefixLength = prefix;
     }
     // Clear host bits so that containment compares networks only.
-    for (int bit = range.prefixLength; bit < maxPrefix; ++bit)
-        range.network.bytes[bit / 8] &= static_cast<std::uint8_t>(~(0x80 >> (bit % 8)));
+    range.network = networkOf(range.network, range.prefixLength);
     return range;
 }
 

@@ -38,6 +38,11 @@ std::string formatIpAddress(const IpAddress& address);
 /// as --listen takes it and the program names where it listens.
 std::string formatHostPort(std::string_view host, std::uint16_t port);
 
+/// `address` with every bit after its first `prefixLength` cleared: the network it
+/// lies in. A prefix at or beyond the address's length (32 or 128) keeps it whole;
+/// one below 0 counts as 0.
+IpAddress networkOf(const IpAddress& address, int prefixLength);
+
 /// An address range: a network address and a prefix length.
 struct AddressRange {
     IpAddress network;

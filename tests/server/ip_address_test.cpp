@@ -126,6 +126,45 @@ TEST(ParseAddressRange, RejectsMalformedRanges)
         EXPECT_FALSE(parseAddressRange(text)) << text;
 }
 
+struct NetworkCase {
+    const char* name;
+    const char* address;
+    int prefixLength;
+    const char* network;
+
+    friend void PrintTo(const NetworkCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class NetworkOf : public ::testing::TestWithParam<NetworkCase> {};
+
+TEST_P(NetworkOf, ClearsTheHostBits)
+{
+    const auto& c = GetParam();
+    const auto address = parseIpAddress(c.address);
+    ASSERT_TRUE(address) << c.address;
+    const IpAddress network = networkOf(*address, c.prefixLength);
+    EXPECT_EQ(formatIpAddress(network), c.network);
+    EXPECT_EQ(network.isV6, address->isV6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NetworkOf,
+    ::testing::Values(NetworkCase{"Ipv4Whole", "192.168.1.77", 32, "192.168.1.77"},
+                      NetworkCase{"Ipv4BeyondLength", "192.168.1.77", 40, "192.168.1.77"},
+                      NetworkCase{"Ipv4LastBit", "192.168.1.77", 31, "192.168.1.76"},
+                      NetworkCase{"Ipv4Slash24", "192.168.1.77", 24, "192.168.1.0"},
+                      NetworkCase{"Ipv4OddPrefix", "172.31.255.255", 12, "172.16.0.0"},
+                      NetworkCase{"Ipv4Zero", "203.0.113.9", 0, "0.0.0.0"},
+                      NetworkCase{"Ipv4BelowZero", "203.0.113.9", -1, "0.0.0.0"},
+                      NetworkCase{"Ipv6Whole", "2001:db8:0:7::3", 128, "2001:db8:0:7::3"},
+                      NetworkCase{"Ipv6LastBit", "2001:db8::3", 127, "2001:db8::2"},
+                      NetworkCase{"Ipv6Slash64", "2001:db8:0:7:a:b:c:d", 64, "2001:db8:0:7::"},
+                      NetworkCase{"Ipv6Slash56", "2001:db8:0:7ff:1::1", 56, "2001:db8:0:700::"},
+                      NetworkCase{"Ipv6OddPrefix", "febf::1", 10, "fe80::"},
+                      NetworkCase{"Ipv6Slash32", "2001:db8:ffff::1", 32, "2001:db8::"},
+                      NetworkCase{"Ipv6Zero", "2001:db8::1", 0, "::"}),
+    testing::RowName());
+
 TEST(FormatHostPort, BracketsIpv6Only)
 {
     EXPECT_EQ(formatHostPort("127.0.0.1", 8600), "127.0.0.1:8600");
