@@ -136,6 +136,36 @@ TEST(UsageText, ShowsEachNumbersRangeAndDefault)
     }
 }
 
+struct EdgeCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    unsigned ServerSettings::*setting;
+    unsigned value;
+
+    friend void PrintTo(const EdgeCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class ParseOptionsAcceptsEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+// The last value inside each bound that ParseOptionsRejects tests from outside.
+TEST_P(ParseOptionsAcceptsEdges, KeepsTheValue)
+{
+    const auto options = parseOptions(GetParam().arguments);
+    ASSERT_TRUE(options) << options.reason();
+    EXPECT_EQ(options->settings.*GetParam().setting, GetParam().value);
+    EXPECT_TRUE(options->warnings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseOptionsAcceptsEdges,
+    ::testing::Values(
+        EdgeCase{"Ipv6Prefix32", {"--ipv6-prefix", "32"}, &ServerSettings::ipv6LimitPrefix, 32},
+        EdgeCase{"Ipv6Prefix128", {"--ipv6-prefix=128"}, &ServerSettings::ipv6LimitPrefix, 128},
+        EdgeCase{"TimeoutOne", {"--timeout", "1"}, &ServerSettings::timeoutSeconds, 1},
+        EdgeCase{"HeadTimeoutAnHour", {"--head-timeout", "3600"}, &ServerSettings::headTimeoutSeconds, 3600},
+        EdgeCase{"ThreadsOne", {"--threads", "1"}, &ServerSettings::threads, 1}),
+    testing::RowName());
+
 struct BadCase {
     const char* name;
     std::vector<std::string> arguments;
