@@ -3,6 +3,8 @@
 # examples and the Kubernetes Ingress refuse the same methods and bodies with the
 # same lines; the nginx examples pass the caller in X-Forwarded-For only, which
 # ingress-nginx writes too, the one header the Deployment's lookupd believes.
+# The systemd unit and the template for several instances set the same limits
+# and sandbox: only the command line may differ between their [Service] sections.
 #   deploy_rules_test.sh DEPLOY_FOLDER
 set -euo pipefail
 deploy=$1
@@ -28,4 +30,19 @@ for file in nginx-lookupd.conf nginx-lookupd-scaled.conf; do
 done
 grep -q -- '"--real-ip-header", "X-Forwarded-For"' "$deploy/kubernetes/deployment.yaml" ||
     fail "the Deployment's lookupd does not read X-Forwarded-For"
+
+# A unit's [Service] settings but ExecStart, one a line, in order.
+service_settings() {
+    awk '/^\[/ { inside = ($0 == "[Service]") }
+         inside && /^[A-Za-z]+=/ && !/^ExecStart=/' "$1"
+}
+single=$(service_settings "$deploy/morvale-lookupd.service")
+template=$(service_settings "$deploy/morvale-lookupd@.service")
+for setting in LimitNOFILE= MemoryMax= TasksMax= IPAddressDeny= DynamicUser= ProtectSystem= \
+    CapabilityBoundingSet= SystemCallFilter=; do
+    grep -q "^$setting" <<<"$single" || fail "morvale-lookupd.service: no $setting in [Service]"
+done
+[ "$template" = "$single" ] ||
+    fail "morvale-lookupd@.service's [Service] differs from morvale-lookupd.service's:
+$(diff <(echo "$single") <(echo "$template") || true)"
 exit "$failed"
