@@ -2,6 +2,7 @@
 
 #include "live_server.h"
 
+#include "support/socket_calls.h"
 #include "support/table_rows.h"
 #include "support/test_text.h"
 #include "text/cp936.h"
@@ -10,10 +11,7 @@
 
 #include <ostream>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -479,17 +477,28 @@ TEST_F(LiveServer, BoundsTheKernelMemoryOfCallersThatPipelineAndNeverRead)
     std::string requests;
     for (int i = 0; i < kRequests; ++i)
         requests += "GET /ip2city.asp HTTP/1.1\r\nHost: lookup\r\n\r\n";
-    std::vector<int> callers;
+    // Closed however the test ends, so that a failed assertion leaks none.
+    class Callers {
+    public:
+        ~Callers() { closeAll(); }
+        void add(testing::Socket socket) { m_sockets.push_back(socket); }
+        void closeAll()
+        {
+            for (const testing::Socket socket : m_sockets)
+                testing::closeSocket(socket);
+            m_sockets.clear();
+        }
+
+    private:
+        std::vector<testing::Socket> m_sockets;
+    } callers;
     for (int i = 0; i < kConnections; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in server{};
-        server.sin_family = AF_INET;
-        server.sin_port = htons(m_port);
-        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+        const testing::Socket socket = testing::connectLoopback(m_port);
+        ASSERT_NE(socket, testing::kNoSocket) << testing::lastSocketError();
+        callers.add(socket);
         // As much as the kernel takes without waiting; the rest never comes.
-        ::send(fd, requests.data(), requests.size(), MSG_DONTWAIT);
-        callers.push_back(fd);
+        ASSERT_GT(testing::sendSome(socket, requests.data(), requests.size()), 0)
+            << testing::lastSocketError();
     }
 
     // The most any one connection pins, once the answers have stopped moving.
@@ -522,8 +531,7 @@ TEST_F(LiveServer, BoundsTheKernelMemoryOfCallersThatPipelineAndNeverRead)
             break;
     }
     EXPECT_EQ(left, 0u) << "server sockets still held after the close";
-    for (const int fd : callers)
-        ::close(fd);
+    callers.closeAll();
     expectStillServing();
 }
 
