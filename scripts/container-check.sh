@@ -12,6 +12,9 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 source scripts/lookupd-kit.sh
+# shellcheck source=run_kit.sh
+source scripts/run_kit.sh
+check_kit_begin container-check
 build=$top/build/default
 program=$build/server/morvale-lookupd
 database=$top/.cache/ip2region/ip2region.db
@@ -24,8 +27,6 @@ chmod 755 "$work"
 tag=check-$$
 image=localhost/morvale-lookupd:$tag
 container=morvale-lookupd-check-$$
-passed=0
-failed=0
 pids=()
 
 export CONTAINERS_CONF=$work/containers.conf
@@ -37,16 +38,6 @@ runtime = "runc"
 cgroup_manager = "cgroupfs"
 CONF
 
-say() { printf 'container-check: %s\n' "$*"; }
-check() { # check NAME COMMAND... : what it prints shows only when it fails
-    local name=$1
-    shift
-    if "$@" >"$work/last.log" 2>&1; then
-        passed=$((passed + 1)); say "ok   $name"
-    else
-        failed=$((failed + 1)); say "FAIL $name"; sed 's/^/    | /' "$work/last.log" >&2
-    fi
-}
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
@@ -174,5 +165,4 @@ podman rm -f -t 0 "$container-wrk" >/dev/null
 say "requests/s (wrk, 2 threads, 64 connections, $wrk_duration): bare $bare, container $contained" \
     "($(awk -v a="$contained" -v b="$bare" 'BEGIN { printf "%.2f", a / b }') of bare)"
 
-say "$passed passed, $failed failed"
-((failed == 0))
+check_summary

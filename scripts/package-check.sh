@@ -8,37 +8,24 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$top/scripts/lookupd-kit.sh"
+# shellcheck source=run_kit.sh
+source "$top/scripts/run_kit.sh"
+check_kit_begin package-check
 build=${MORVALE_PACKAGE_BUILD:-$top/build/package}
 packages=(morvale morvale-lookupd)
 # Generous bounds for a loaded 2-core machine; a hang fails the check, never CI.
 window_wait_s=30
 exit_wait_s=15
 
-passed=0
-failed=0
 work=$(mktemp -d /tmp/morvale-package-check.XXXXXX)
 installed_by_us=0
 
-say() { printf 'package-check: %s\n' "$*"; }
-pass() { passed=$((passed + 1)); say "ok   $1"; }
-fail() { failed=$((failed + 1)); say "FAIL $1"; }
-# check NAME COMMAND...: runs one check and counts it; what it prints is shown only
-# when it fails. Programs it started in the background end with it.
-check() {
-    local name=$1
-    shift
-    if "$@" >"$work/last.log" 2>&1; then
-        pass "$name"
-    else
-        fail "$name"
-        sed 's/^/    | /' "$work/last.log" >&2
-    fi
-    stop_our_jobs
-}
+# Programs a check started in the background end with it.
+check_after() { stop_our_jobs; }
 # fatal MESSAGE: a step the later checks need has failed.
 fatal() {
-    fail "$1"
-    say "$passed passed, $failed failed"
+    check_fail "$1"
+    check_summary || true
     exit 1
 }
 
@@ -134,7 +121,7 @@ deb_of() {
 }
 deb_morvale=$(deb_of morvale) || fatal "cpack made no single package morvale"
 deb_morvale_lookupd=$(deb_of morvale-lookupd) || fatal "cpack made no single package morvale-lookupd"
-pass "packages built: $(basename "$deb_morvale") $(basename "$deb_morvale_lookupd")"
+check_pass "packages built: $(basename "$deb_morvale") $(basename "$deb_morvale_lookupd")"
 
 # --- Contents and control fields ---------------------------------------------
 field() { dpkg-deb -f "$1" "$2"; }
@@ -210,7 +197,7 @@ purge_ours
 installed_by_us=1
 dpkg -i "$deb_morvale" "$deb_morvale_lookupd" >"$work/dpkg.log" 2>&1 ||
     { cat "$work/dpkg.log" >&2; fatal "dpkg -i of both packages"; }
-pass "installed with dpkg -i"
+check_pass "installed with dpkg -i"
 
 units_ok() {
     local unit out status=0
@@ -327,5 +314,4 @@ purge_gone_ok() {
 }
 check "purged again, nothing left" purge_gone_ok
 
-say "$passed passed, $failed failed"
-((failed == 0))
+check_summary
